@@ -136,6 +136,22 @@ uint64_t view_hash() {
     return h;
 }
 
+// Times the benchmark's frames, each one `frame()`, and reports the time per frame and its ratio
+// to `copy`, the floor's seconds.
+template <class Frame>
+void time_frames(benchmark::State& state, double copy, Frame frame) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        frame();
+        benchmark::DoNotOptimize(display.buffer_pixels);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+        double(std::max<int64_t>(1, state.iterations()));
+    state.counters["ms_per_frame"] = seconds * 1000;
+    state.counters["x_memcpy"] = seconds / copy;
+}
+
 // Draws frames of the scene painted and reports them against a memcpy of the frame: the time
 // per frame, the ratio, the frames the bands had to draw again whole, and whether the picture is
 // the one the frame drawn whole on one thread gives.
@@ -159,16 +175,7 @@ void draw_frames(benchmark::State& state, const char* scene) {
         v.draw();
         return view_hash();
     };
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        v.draw();
-        benchmark::DoNotOptimize(display.buffer_pixels);
-    }
-    const double frame =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-        double(std::max<int64_t>(1, state.iterations()));
-    state.counters["ms_per_frame"] = frame * 1000;
-    state.counters["x_memcpy"] = frame / copy;
+    time_frames(state, copy, [&] { v.draw(); });
     // Banded frames that had to be drawn again whole: none once the first frame measured reach.
     state.counters["redrawn_whole"] = v.frames_redrawn_whole - redrawn;
     // A speed-up must leave the picture as it was: the label carries a hash of the drawn view,
@@ -222,6 +229,31 @@ void BM_MapViewCastle(benchmark::State& state) {
     platform::fake_clock_disable();
 }
 BENCHMARK(BM_MapViewCastle)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+// A still frame of the frame loop: nothing the busy map's view is drawn from changes, so each
+// frame finds that out and puts the last picture back. This is what a view nobody touches costs
+// between the game's ticks; it is set beside the same memcpy floor.
+void BM_MapViewStillFrame(benchmark::State& state) {
+    busy_map();
+    platform::fake_clock_enable(1000);
+    MapView& v = map_view;
+    v.centre_on_xy(200, 200);
+    v.set_zoom(int32_t(state.range(0)));
+    v.draw_bands = 1;
+    display.ready = 1;
+    // The fades and the icons shown once settle over the first frames.
+    for (int32_t i = 0; i < 20; ++i)
+        v.draw_frame();
+    const double copy = bench_floor::memcpy_frame_seconds(kWidth, kHeight);
+    const int32_t reused = v.frames_reused;
+    time_frames(state, copy, [&] { v.draw_frame(); });
+    // Every timed frame must have been shown again, else this measured drawing.
+    state.counters["all_shown_again"] = v.frames_reused - reused == state.iterations() ? 1 : 0;
+    state.SetLabel(state.range(0) ? "busy map, zoomed out" : "busy map, normal zoom");
+    display.ready = 0;
+    platform::fake_clock_disable();
+}
+BENCHMARK(BM_MapViewStillFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The floor: the same frame's bytes copied in one go.
 void BM_MemcpyFrame(benchmark::State& state) {

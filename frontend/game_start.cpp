@@ -23,6 +23,7 @@
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
+#include "rules/scenario_effects.h"
 #include "structures/structure_table.h"
 #include "ui/interface_services.h"
 #include "ui/map_view.h"
@@ -327,6 +328,25 @@ void remove_live_chimps_of_type(int32_t type) {
             chimp_table.remove_chimp(row);
 }
 
+// The siege's attackers bring the scenario's engines, more of them the harder the game: the next
+// invasion slot, entered at the first signpost, holds them for the siege AI to raise as tents.
+constexpr std::array<int32_t, 4> kSiegeEnginePercent = {66, 100, 133, 166};
+// The scenario's engine kinds (catapults, trebuchets, siege towers, battering rams, portable
+// shields, Arabian ballistas) by the byte of the slot's data that counts each.
+constexpr std::array<int32_t, kStartingSiegeKinds> kSiegeEngineByte = {0, 1, 3, 2, 4, 8};
+constexpr int32_t kSiegeEntrySignpost = 1, kSiegeInvader = 4;
+
+void bring_siege_engines(int32_t difficulty) {
+    const int32_t slot = open_invasion_slot(kSiegeEntrySignpost);
+    set_invasion_player(slot, kSiegeInvader);
+    const int32_t percent = kSiegeEnginePercent[size_t(std::clamp(difficulty, 0, 3))];
+    const auto& engines = scenario.starting_siege.engines;
+    for (size_t k = 0; k < engines.size(); ++k)
+        if (engines[k] > 0)
+            add_invasion_engines(slot, kSiegeEngineByte[k],
+                                 std::min(engines[k], int32_t(UINT8_MAX)) * percent / 100);
+}
+
 // An invasion map is played easier than its maker set it: at difficulty 1, 2 and 3 every
 // fourth, third or second of the local player's fighters goes, in up to three passes, until a
 // quarter, a third or a half of the army's troop points has gone.
@@ -492,6 +512,7 @@ bool start_map_list_game(int32_t restart) {
         colours[1] = n.local_slot == 1 ? 1 : 2;
         colours[2] = n.local_slot == 1 ? 2 : 1;
         remove_live_chimps_of_type(CHIMP_PEASANT);
+        if (n.local_slot == 1) bring_siege_engines(difficulty);
         // The attacking side brings the troops its budget bought; the defender's own list is
         // cut for the second seat.
         const SiegeTroopBudget& budget = siege_troop_budget;

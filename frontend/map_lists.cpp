@@ -7,8 +7,12 @@
 #include <cstring>
 
 #include "engine/files/section_file.h"
+#include "frontend/mission_loading.h"
 #include "net/chore_fields.h"
 #include "net/net_session.h"
+#include "rules/players.h"
+#include "rules/scenario.h"
+#include "rules/scenario_editor.h"
 
 MapList map_list;
 SiegeTroopBudget siege_troop_budget;
@@ -196,6 +200,41 @@ void rebuild_setup_map_list(int32_t occupied) {
     if (m.selected >= 0 && m.first_row + m.selected >= m.count) m.selected = -1;
 }
 
+namespace {
+
+constexpr int32_t kSiegeListKind = 2;
+constexpr int32_t kStartingTroopsSection = 1059;
+constexpr int32_t kDefenderShare = 7;  // tenths of the map's own troops the budget starts from
+
+// A siege scenario's troop budget, when its row is chosen: the map's starting troops are read
+// into the scenario, and a working list that holds no troops yet starts from seven tenths of
+// them (the scenario keeps no troop points: the budget has none to start with). A section that
+// cannot be read, or whose counts no editor could have written, leaves the list as it is.
+void take_siege_troop_section(bool path_set) {
+    SiegeTroopBudget& b = siege_troop_budget;
+    clear_difficulty_troop_rows();
+    const bool read =
+        path_set && section_file.read_one_section(game_section_list, kStartingTroopsSection) ==
+                        SectionError::none;
+    if (b.second_side) {
+        compute_difficulty_troops(1);
+        apply_difficulty_troops(1);
+        return;
+    }
+    if (!read || std::ranges::any_of(b.working.counts, [](int32_t n) { return n > 0; })) return;
+    const auto& troops = scenario.starting_troops;
+    if (!std::ranges::all_of(troops, [](int32_t n) { return n >= 0 && n <= kMaxStartingTroops; }))
+        return;
+    b.working.counts = {};
+    for (size_t k = 0; k < troops.size(); ++k)
+        b.working.counts[k] = troops[k] * kDefenderShare / 10;
+    b.working.points = 0;
+    compute_difficulty_troops(1);
+    apply_difficulty_troops(std::clamp(players.game_state.difficulty, 0, 3));
+}
+
+}  // namespace
+
 bool select_map_row(int32_t row, uint32_t now, bool clicked) {
     MapList& m = map_list;
     if (row < 0 || m.first_row + row >= m.count) return false;
@@ -209,17 +248,9 @@ bool select_map_row(int32_t row, uint32_t now, bool clicked) {
     }
     // The preview: a header that cannot be read keeps the previous values on screen.
     const std::string name = std::string(m.entry_name(m.selected_entry())) + ".map";
-    if (file_manager.set_path(FILE_TYPE_MAPS, name.c_str())) section_file.read_header(1);
-    if (m.list_kind == 2) {
-        // The working list keeps what it holds: the scenario's own troop section is not read
-        // into it here.
-        SiegeTroopBudget& b = siege_troop_budget;
-        clear_difficulty_troop_rows();
-        if (b.second_side) {
-            compute_difficulty_troops(1);
-            apply_difficulty_troops(1);
-        }
-    }
+    const bool read = file_manager.set_path(FILE_TYPE_MAPS, name.c_str());
+    if (read) section_file.read_header(1);
+    if (m.list_kind == kSiegeListKind) take_siege_troop_section(read);
     return start;
 }
 

@@ -59,5 +59,11 @@ void null_screen_clear_record();
 int32_t null_screen_flips();
 // The composed frame (width x height pixels, rows back to back).
 const std::vector<uint16_t>& screen_frame();
+// The rectangles of the composed frame that changed since it was last shown: what the next show
+// sends to a window whose pixels are its own (blocks of the frame, merged).
+struct ScreenChange {
+    int32_t x, y, w, h;
+};
+std::vector<ScreenChange> screen_changes();
 
 }  // namespace platform

@@ -34,11 +34,13 @@
 #include "ui/map_view.h"
 #include "ui/minimap.h"
 #include "ui/minimap_input.h"
+#include "ui/object_clicks.h"
 #include "ui/object_panels.h"
 #include "ui/overlays.h"
 #include "ui/placement_input.h"
 #include "ui/power_panel.h"
 #include "ui/report_pages.h"
+#include "ui/scenario_interface.h"
 #include "ui/screen_manager.h"
 #include "ui/structure_panels.h"
 #include "ui/town_panels.h"
@@ -384,23 +386,26 @@ const EdgeLayout* edge_layout(int32_t mode) {
 }
 
 // The loaded edge pictures, plain and military, each loaded once for the screen's width: the
-// panel switches between them whenever troops are selected, and a load takes a picture slot for
-// good.
+// panel switches between them whenever troops are selected. A slot let go (the object panels
+// release theirs) may hold another picture since, so a kept slot must still show the size loaded.
 struct EdgePictures {
     int32_t width = 0;  // the width they were loaded for; 0 none
     int32_t left = -1, right = -1;
+    int32_t left_height = 0, right_height = 0;
 };
 std::array<EdgePictures, 2> edge_pictures;
 
-bool edge_slot_holds(int32_t slot, int32_t width) {
-    return sprite_bank.tgx_slot_loaded(slot) && sprite_bank.tgx_width(slot) == (width - 800) / 2;
+bool edge_slot_holds(int32_t slot, int32_t width, int32_t height) {
+    return sprite_bank.tgx_slot_loaded(slot) && sprite_bank.tgx_width(slot) == (width - 800) / 2 &&
+           sprite_bank.tgx_height(slot) == height;
 }
 
 const EdgePictures& loaded_edge_pictures(int32_t width, bool military) {
     EdgePictures& e = edge_pictures[military ? 1 : 0];
     // Loaded for this width, or tried and missing: nothing to load again.
-    const bool kept = e.width == width && (e.left < 0 || edge_slot_holds(e.left, width)) &&
-                      (e.right < 0 || edge_slot_holds(e.right, width));
+    const bool kept = e.width == width &&
+                      (e.left < 0 || edge_slot_holds(e.left, width, e.left_height)) &&
+                      (e.right < 0 || edge_slot_holds(e.right, width, e.right_height));
     if (kept) return e;
     const char* kind = military ? "edge_military_" : "edge";
     char name[48];
@@ -409,6 +414,8 @@ const EdgePictures& loaded_edge_pictures(int32_t width, bool military) {
     e.left = sprite_bank.load_tgx(name);
     std::snprintf(name, sizeof name, "%s%dr.tgx", kind, width);
     e.right = sprite_bank.load_tgx(name);
+    e.left_height = e.left >= 0 ? sprite_bank.tgx_height(e.left) : 0;
+    e.right_height = e.right >= 0 ? sprite_bank.tgx_height(e.right) : 0;
     return e;
 }
 
@@ -1074,7 +1081,7 @@ constexpr Control food_switch(int32_t x, int32_t food) {
 }
 
 // The object panel view: the map input as in the game view, after the click that leaves it.
-std::array<Control, 118> object_panel_records = {
+std::array<Control, 119> object_panel_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -1090,6 +1097,7 @@ std::array<Control, 118> object_panel_records = {
     control_routine(routine_wheel),
     panel_text(25, kPanelTop + 6, draw_object_panel_title),
     panel_text(540, kPanelTop + 6, draw_peasant_count),
+    panel_button(512, 563, 56, 22, open_panel_help, 0, draw_panel_help_button),
     panel_button(0, 0, 1, 1, nullptr, 0, draw_structure_panel),
     panel_button(kSwitchX, kPanelTop + 4, kSwitchWidth, 22, toggle_type_switch, 0,
                  draw_type_switch),
@@ -1220,6 +1228,8 @@ bool scenario_has_deadline() {
 
 void enter_game_view() {
     ScreenManager& sm = screen_manager;
+    close_panel_help();
+    close_panel_video();
     if (sm.current_kind != 61 && sm.current_kind != 62 && sm.requested_kind != 61 &&
         sm.requested_kind != 62) {
         map_input.state = MAP_INPUT_IDLE;
@@ -1308,7 +1318,21 @@ void frame_game_view() {
     draw_panel();
 }
 
-// Until the object panels draw their own contents the panel shows its band, edges and numbers.
+// The object panels' frame: the barracks and the mercenary post stand taller than the others,
+// and the small screen has one frame of its own.
+constexpr int32_t kPanelFrames = 50;
+void draw_object_panel_frame(int32_t kind, int32_t x, int32_t y) {
+    const int32_t saved = sprite_bank.draw_target;
+    sprite_bank.draw_target = 0;
+    if (display.screen_mode == SCREEN_MODE_640X480)
+        sprite_bank.draw_image(kPanelFrames, 3, 0, y + kPanelTop);
+    else if (kind == 1 || kind == 44)
+        sprite_bank.draw_image(kPanelFrames, kind == 1 ? 4 : 6, x, y + 405);
+    else
+        sprite_bank.draw_image(kPanelFrames, 2, x, y + 441);
+    sprite_bank.draw_target = saved;
+}
+
 void frame_object_panel_view() {
     help_tip.tick();
     object_panel_list.origin_x = origin_x();
@@ -1322,11 +1346,19 @@ void frame_object_panel_view() {
     use_panel_areas(barracks ? (editor_mode() ? 7 : 3) : (editor_mode() ? 6 : 1));
     draw2d.to_map_buffer = 0;
     if (display.width > 800) draw_edges(barracks, barracks && editor);
+    // Under the frame, so that a frame shorter than the panel leaves nothing of the last one.
     draw2d.fill_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
                      display.height - 1, colour_black);
+    draw_object_panel_frame(kind, x, y);
+    draw_panel_sketch();
     draw_panel_numbers();
     // The barracks, the mercenary post and the guilds show where their men gather.
     draw_gathering_point_markers();
+    // The minimap gives way to an announcement's video and to the object's help page, and the
+    // small screen has no room for it.
+    if (announcement_video_playing() || object_panel_state.help_open ||
+        display.screen_mode == SCREEN_MODE_640X480)
+        return;
     minimap.redraw = 1;
     minimap_update_panel();
 }
@@ -1416,6 +1448,10 @@ void reset_game_interface() {
     screen_manager.dungeon_trigger = 0;
     mouse.clear_drag_boxes();
     clear_minimap_pings();
+    forget_panel_pictures();
+    ObjectPanelState& o = object_panel_state;
+    o.help_open = o.examined_serial = 0;
+    o.help_file = {};
 }
 
 void register_game_views() {

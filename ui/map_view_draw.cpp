@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -1527,15 +1528,27 @@ void MapView::draw_picture() {
 // on at its ticks, the counters of the water and the marks at their own pace. A frame is therefore
 // drawn only when something it is drawn from has changed since the last one; otherwise the picture
 // kept from that frame is put back into the map buffer, under what the interface draws over the
-// map each frame. What a frame is drawn from is taken as a digest: the view's own words, the
-// interface's requests for the frame, the words of every cell the drawing walks and of the
-// chimps, flies, veg and structures on them, the few game words the drawing reads elsewhere, and
-// the animation counters that the last frame read.
+// map each frame. What a frame is drawn from is taken in two parts. The view's own words, the
+// interface's requests for the frame, the few game words the drawing reads elsewhere and the
+// animation counters that the last frame read go into digests; the words of every cell the
+// drawing walks and of the chimps, flies, veg and structures on them are kept as they were read
+// and compared with the next reading.
 
 namespace {
 
+// What the readers of a frame's inputs share: whole records taken as their bytes.
+template <class Reader>
+class RecordReader {
+public:
+    template <class T>
+    void add_object(const T& t) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        static_cast<Reader*>(this)->add_bytes(&t, sizeof t);
+    }
+};
+
 // A 64-bit digest of words: two different sets of inputs do not pass for one.
-class Digest {
+class Digest : public RecordReader<Digest> {
 public:
     void add(uint64_t v) { h_ = mix(h_, v); }
     void add_bytes(const void* p, size_t n) {
@@ -1562,11 +1575,6 @@ public:
         std::memcpy(&w, b, n);
         add(w ^ (uint64_t(n) << 56));
     }
-    template <class T>
-    void add_object(const T& t) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        add_bytes(&t, sizeof t);
-    }
     template <class... Words>
     void add_words(Words... words) {
         (add(uint64_t(int64_t(words))), ...);
@@ -1582,29 +1590,120 @@ private:
     uint64_t h_ = 0x243F6A8885A308D3ull;
 };
 
-// Words the chimp and structure code move on at every tick that the drawing never reads: a chimp
-// standing still counts its clocks and animation steps, a structure its age, the tick of its last
-// animation step, its work ticks and its progress. Left in, they would make every tick a new
-// frame.
-void add_chimp(Digest& d, const Chimp& c) {
-    Chimp k = c;
-    k.last_frame_clock = k.anim_clock = k.anim_frame_no = 0;
-    k.last_move_clock = k.move_clock = 0;
-    k.walk12 = k.step_count = 0;
-    d.add_object(k);
+// The world's words a frame is drawn from, laid end to end and compared with those of the last
+// frame read as they go. There are megabytes of them on a busy map (a chimp's record alone is
+// over a kilobyte) and most frames read them only to find them as they were: a compare runs at
+// the speed of memory where mixing every word into a digest does not, and it is exact.
+class InputLog : public RecordReader<InputLog> {
+public:
+    // A new reading, over the bytes the last one left.
+    void begin() {
+        at_ = 0;
+        same_ = valid_;
+    }
+    // The next reading is new whatever it reads (the last one does not stand for a kept frame).
+    void forget() { valid_ = false; }
+    void add_bytes(const void* p, size_t n) {
+        if (at_ + n > bytes_.size()) {
+            same_ = false;
+            bytes_.resize(at_ + n);
+        }
+        uint8_t* to = bytes_.data() + at_;
+        at_ += n;
+        if (same_ && std::memcmp(to, p, n) == 0) return;
+        same_ = false;
+        std::memcpy(to, p, n);
+    }
+    template <class... Words>
+    void add_words(Words... words) {
+        const int64_t w[] = {int64_t(words)...};
+        add_bytes(w, sizeof w);
+    }
+    // Ends the reading: whether it read what the last one did. The log keeps this one's bytes.
+    bool end() {
+        if (at_ != bytes_.size()) same_ = false;
+        bytes_.resize(at_);
+        valid_ = true;
+        return same_;
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+    size_t at_ = 0;
+    bool same_ = false, valid_ = false;
+};
+
+// A field of a record left out of the reading.
+struct LeftOut {
+    size_t at, size;
+};
+template <size_t N>
+constexpr std::array<LeftOut, N> in_record_order(std::array<LeftOut, N> fields) {
+    std::sort(fields.begin(), fields.end(),
+              [](const LeftOut& a, const LeftOut& b) { return a.at < b.at; });
+    return fields;
 }
-void add_structure(Digest& d, const Structure& s) {
-    Structure k = s;
-    k.tick_cycle = 0;
-    k.age = 0;
-    k.fire_guard = 0;
-    k.last_step_tick = k.work_ticks = k.progress = 0;
-    k.stepped = 0;
-    d.add_object(k);
+// The record's bytes read straight from the table, around the fields left out: a copy with them
+// cleared would cost a second pass over a record that is seldom in the cache.
+template <class T, size_t N>
+void add_leaving_out(InputLog& d, const T& record, const std::array<LeftOut, N>& left_out) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    size_t from = 0;
+    for (const LeftOut& f : left_out) {
+        d.add_bytes(bytes + from, f.at - from);
+        from = f.at + f.size;
+    }
+    d.add_bytes(bytes + from, sizeof(T) - from);
+}
+
+// Words the chimp and structure code move on at every tick that the drawing never reads: a chimp
+// counts its clocks, steps and animation frames, passes through states and counts in them, and
+// keeps its rest, idle and walking paces (its picture and what it is doing are drawn from other
+// words); a structure counts its age, the tick of its last animation step, its work ticks, its
+// layers' steps and its progress. Left in, they would make every tick a new frame. None of them
+// may be read by the map view's drawing.
+constexpr auto kChimpClocks = in_record_order(std::array<LeftOut, 19>{{
+    {offsetof(Chimp, gfx_base), sizeof(Chimp::gfx_base)},
+    {offsetof(Chimp, anim_mode), sizeof(Chimp::anim_mode)},
+    {offsetof(Chimp, last_frame_clock), sizeof(Chimp::last_frame_clock)},
+    {offsetof(Chimp, anim_clock), sizeof(Chimp::anim_clock)},
+    {offsetof(Chimp, anim_frame), sizeof(Chimp::anim_frame)},
+    {offsetof(Chimp, frame_advanced), sizeof(Chimp::frame_advanced)},
+    {offsetof(Chimp, anim_frame_no), sizeof(Chimp::anim_frame_no)},
+    {offsetof(Chimp, resume_status), sizeof(Chimp::resume_status)},
+    {offsetof(Chimp, status_before), sizeof(Chimp::status_before)},
+    {offsetof(Chimp, state_counter), sizeof(Chimp::state_counter)},
+    {offsetof(Chimp, last_visited_tick), sizeof(Chimp::last_visited_tick)},
+    {offsetof(Chimp, move_delay), sizeof(Chimp::move_delay)},
+    {offsetof(Chimp, base_move_delay), sizeof(Chimp::base_move_delay)},
+    {offsetof(Chimp, last_move_clock), sizeof(Chimp::last_move_clock)},
+    {offsetof(Chimp, move_clock), sizeof(Chimp::move_clock)},
+    {offsetof(Chimp, rest_mode), sizeof(Chimp::rest_mode)},
+    {offsetof(Chimp, walk12), sizeof(Chimp::walk12)},
+    {offsetof(Chimp, idle_anim), sizeof(Chimp::idle_anim)},
+    {offsetof(Chimp, step_count), sizeof(Chimp::step_count)},
+}});
+constexpr auto kStructureCounters = in_record_order(std::array<LeftOut, 8>{{
+    {offsetof(Structure, layer_counter), sizeof(Structure::layer_counter)},
+    {offsetof(Structure, tick_cycle), sizeof(Structure::tick_cycle)},
+    {offsetof(Structure, age), sizeof(Structure::age)},
+    {offsetof(Structure, fire_guard), sizeof(Structure::fire_guard)},
+    {offsetof(Structure, last_step_tick), sizeof(Structure::last_step_tick)},
+    {offsetof(Structure, work_ticks), sizeof(Structure::work_ticks)},
+    {offsetof(Structure, progress), sizeof(Structure::progress)},
+    {offsetof(Structure, stepped), sizeof(Structure::stepped)},
+}});
+
+void add_chimp(InputLog& d, const Chimp& c) {
+    add_leaving_out(d, c, kChimpClocks);
+}
+void add_structure(InputLog& d, const Structure& s) {
+    add_leaving_out(d, s, kStructureCounters);
 }
 
 // A tree is drawn from its picture and anchor alone; its sway clock moves on at every tick.
-void add_big_veg(Digest& d, const Veg& v) {
+void add_big_veg(InputLog& d, const Veg& v) {
     d.add_words(v.state, v.gm1, v.frame, v.anchor_x, v.anchor_y);
 }
 
@@ -1631,7 +1730,7 @@ void add_cursor_icon(Digest& d, const MapCursorIcon& c) {
     }
 }
 
-void add_fly_chain(Digest& d, int32_t row, int32_t rows) {
+void add_fly_chain(InputLog& d, int32_t row, int32_t rows) {
     for (int32_t links = 0; row > 0 && row < rows && links < kFlyChainLinks; ++links) {
         const Fly& f = fly_table.rows[size_t(row)];
         d.add_object(f);
@@ -1643,7 +1742,7 @@ void add_fly_chain(Digest& d, int32_t row, int32_t rows) {
 // The cells the drawing walks, with everything on them it reads. The walked tiles of a map row
 // lie side by side in every layer, so each row's run is taken whole, a layer at a time, rather
 // than cell by cell across two dozen layers.
-void add_cells(Digest& d, const RowWalk& walk, int32_t rows) {
+void add_cells(InputLog& d, const RowWalk& walk, int32_t rows) {
     const WorldMap& w = world_map;
     const MapView& v = map_view;
     static std::array<int32_t, kMapRows> first{}, last{};
@@ -1760,16 +1859,19 @@ uint64_t view_inputs(const MapView& v, int32_t mouse_pixel) {
     return d.value();
 }
 
-// The world as the frame's cells show it.
-uint64_t world_inputs(const MapView& v) {
-    Digest d;
+// The world as the frame's cells show it, read into the log: whether it is as the last reading
+// found it.
+InputLog world_log;
+bool world_as_last_read(const MapView& v) {
+    InputLog& d = world_log;
+    d.begin();
     // Past this many fires, which are drawn depends on every fire before them in the frame.
     if (fly_table.active_count >= kFiresBeforeThinning)
         d.add_bytes(fly_table.rows.data(),
                     sizeof(Fly) * size_t(std::clamp(fly_table.high_water, 0, kFlyRows)));
     const RowWalk walk = view_walk(v, world_map.view_rotation);
     add_cells(d, walk, drawn_rows(walk));
-    return d.value();
+    return d.end();
 }
 
 // The animation counters a frame read, as they stood when it was drawn.
@@ -1804,7 +1906,7 @@ uint64_t carried_words(const MapView& v) {
 
 // The last frame drawn: what it was drawn from, its picture, and what drawing it handed on.
 struct KeptFrame {
-    uint64_t view = 0, world = 0;
+    uint64_t view = 0;
     uint64_t animation = 0;
     uint32_t animation_read = 0;
     uint32_t drawn_ms = 0;
@@ -1850,8 +1952,9 @@ void MapView::draw_frame() {
     // While the view scrolls, or the mouse moves over it, every frame is new: the world's cells are
     // not looked through then, and no picture is set aside.
     const bool view_same = view == kept.view && drawn_rotation == world_map.view_rotation + 1;
-    const uint64_t world = view_same ? world_inputs(*this) : 0;
-    const bool same = view_same && frame_kept != 0 && world == kept.world && !kept.carries_on &&
+    const bool world_same = view_same && world_as_last_read(*this);
+    if (!view_same) world_log.forget();
+    const bool same = view_same && frame_kept != 0 && world_same && !kept.carries_on &&
                       kept.previews_ended == 0 &&
                       animation_inputs(*this, kept.animation_read) == kept.animation &&
                       now - kept.drawn_ms < kLongestKeptMs;
@@ -1877,7 +1980,6 @@ void MapView::draw_frame() {
     display.clear_map_view_area();
     draw_picture();
     kept.view = view;
-    kept.world = world;
     kept.animation_read = frame_animation_reads.load(std::memory_order_relaxed);
     kept.animation = animation_inputs(*this, kept.animation_read);
     kept.drawn_ms = now;

@@ -1,6 +1,7 @@
 #include "ui/minimap.h"
 
 #include <algorithm>
+#include <array>
 
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
@@ -252,8 +253,25 @@ bool dot_colour(int32_t row, uint16_t& out) {
     return true;
 }
 
+// Which tiles head a list of chimps, a bit a tile, taken afresh for each render. The dots look
+// at every tile of the window in the view's order, and the chimp layer read in that order misses
+// the cache at nearly every tile; one pass along it does not, and the bits fit in the cache.
+std::array<uint64_t, (kTileCount + 63) / 64> chimp_tiles;
+
+void note_chimp_tiles() {
+    const auto& heads = world_map.chimp_head_layer;
+    for (size_t w = 0; w < chimp_tiles.size(); ++w) {
+        const size_t base = w * 64, n = std::min<size_t>(64, size_t(kTileCount) - base);
+        uint64_t bits = 0;
+        for (size_t i = 0; i < n; ++i)
+            bits |= uint64_t(heads[base + i] != 0) << i;
+        chimp_tiles[w] = bits;
+    }
+}
+
+// The first chimp of a tile, from the bits noted for this render.
 int32_t first_chimp(int32_t tile) {
-    if (tile == 0) return 0;
+    if (tile == 0 || !((chimp_tiles[size_t(tile) >> 6] >> (tile & 63)) & 1)) return 0;
     const int32_t row = world_map.chimp_head_layer[size_t(tile)];
     return ChimpTable::valid_row(row) && chimp_table[row].status != CHIMP_STATUS_FREE ? row : 0;
 }
@@ -286,6 +304,7 @@ void draw_dots(const BlitTarget& t, int32_t dot_x, int32_t y, int32_t flags, int
     const int32_t k = half ? 2 : 1;
     const int32_t across = (m.width / m.cell_w) * k, down = (m.height / m.cell_h) * k;
     const int32_t first_row = 2 * (m.window_row / 2);
+    note_chimp_tiles();
     for (int32_t g = 0, r = 0; g < down; ++g, r += m.cell_h) {
         if (half && (r & 1)) continue;
         const int32_t grid_row = first_row + g;

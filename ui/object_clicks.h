@@ -2,6 +2,7 @@
 // What the mouse does to a structure or chimp on the map beyond the troops' selection: the click
 // on an own building or non-fighting chimp that opens its bottom panel, and the hover over a
 // team mate's or a computer player's building. None of it changes the game.
+#include <array>
 #include <cstdint>
 
 // The object the bottom panel shows. The click writes the requested row; the switch to the
@@ -11,6 +12,10 @@ struct ObjectPanelState {
     int32_t chimp, requested_chimp;
     int32_t examined_structure, examined_serial;  // another player's building clicked
     int32_t help_open;
+    // The help page of the object shown (empty: none) and its page in the help reader.
+    std::array<char, 40> help_file;
+    int32_t help_page;
+    int32_t sketch_shown;  // the object's sketch stands left in the panel
     // The kind the food report goes back to (the granary or the reports' overview), and the page
     // of the army report shown.
     int32_t report_source, army_page;

@@ -5,9 +5,13 @@
 #include <cstdio>
 
 #include "chimps/chimp_table.h"
+#include "engine/files/file_manager.h"
+#include "engine/gfx/sprite_bank.h"
 #include "engine/sound/fx_manager.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
+#include "engine/video/video_player.h"
+#include "frontend/help_viewer.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "rules/players.h"
@@ -17,14 +21,16 @@
 #include "ui/controls.h"
 #include "ui/game_views.h"
 #include "ui/object_clicks.h"
+#include "ui/object_panel_files.h"
 #include "ui/report_pages.h"
+#include "ui/scenario_interface.h"
 #include "ui/screen_manager.h"
 #include "ui/structure_panels.h"
 #include "ui/town_panels.h"
 
 namespace {
 
-constexpr int32_t kBarracksKind = 1, kBarracksSlot = 5;
+constexpr int32_t kBarracksKind = 1, kMercenaryKind = 44, kBarracksSlot = 5;
 constexpr int32_t kRecruitEffect = 181;
 constexpr uint32_t kRepeatSpeechMs = 8000, kLimitWarningMs = 30000;
 constexpr int32_t kTextColour = 0xC2F0EB;
@@ -123,15 +129,145 @@ void speak_troop_limit() {
 
 int32_t hovered_recruit = -1;
 
+namespace {
+
+constexpr int32_t kPanelVideoSlot = 0;
+constexpr int32_t kSketchX = 14, kSketchY = 489;
+constexpr int32_t kJesterClicksMax = 3;
+int32_t sketch_slot = -1;
+bool panel_video_open = false;
+
+// The sound each of these panels greets the player with.
+struct KindEffect {
+    int32_t kind, effect;
+};
+constexpr std::array<KindEffect, 10> kGreetingEffects = {{
+    {3, 12},
+    {27, 61},
+    {32, 76},
+    {33, 11},
+    {34, 89},
+    {47, 211},
+    {80, 189},
+    {83, 212},
+    {84, 210},
+    {86, 186},
+}};
+
+void remember_help_page(const char* page) {
+    if (page == nullptr || page[0] == 0 || !help_viewer.has_section(page)) return;
+    std::snprintf(object_panel_state.help_file.data(), object_panel_state.help_file.size(), "%s",
+                  page);
+}
+
+// The object's video plays over its sketch, unless an announcement's video holds the screen.
+void play_panel_video(const char* name) {
+    if (name == nullptr || name[0] == 0 || announcement_video_playing()) return;
+    if (!file_manager.set_path(FILE_TYPE_BINKS, name) || !file_manager.current_file_exists())
+        return;
+    video_player.open_slot(kPanelVideoSlot, name, 0, 0, view_control_set.origin_x + kSketchX,
+                           view_control_set.origin_y + kSketchY, 0);
+    panel_video_open = video_player.slot_open(kPanelVideoSlot);
+}
+
+void show_sketch(const char* name) {
+    sketch_slot = name ? panel_picture(name) : -1;
+    object_panel_state.sketch_shown = sketch_slot >= 0 ? 1 : 0;
+}
+
+void enter_structure_files(int32_t row) {
+    if (!structure_table.is_row(row)) return;
+    const int32_t type = structure_table.structure_type(row);
+    remember_help_page(structure_help_page(type));
+    show_sketch(structure_sketch(type));
+    play_panel_video(structure_video(type));
+    speak_structure_warnings(row);
+}
+
+// The chimp panel: the jester counts his visits, the portrait stands in slot order before the
+// sketch the drawer shows, and the chimp's own help page and video.
+void enter_chimp_files(int32_t row) {
+    chimp_panel_sketch = -1;
+    if (!ChimpTable::valid_row(row)) return;
+    const int32_t type = chimp_table[row].type;
+    if (type == CHIMP_JESTER)
+        screen_manager.jester_clicks = std::min(screen_manager.jester_clicks + 1, kJesterClicksMax);
+    const PanelFileName portrait = chimp_portrait(type);
+    if (panel_picture(portrait.data()) < 0) panel_picture("chimp00_null.tgx");
+    chimp_panel_sketch = panel_picture(chimp_sketch(type));
+    remember_help_page(chimp_help_page(type).data());
+    play_panel_video(chimp_video(type).data());
+}
+
+}  // namespace
+
+int32_t chimp_panel_sketch = -1;
+
+void close_panel_video() {
+    if (panel_video_open && video_player.slot_open(kPanelVideoSlot))
+        video_player.close_slot(kPanelVideoSlot);
+    panel_video_open = false;
+}
+
+void draw_panel_sketch() {
+    if (!object_panel_state.sketch_shown || !sprite_bank.tgx_slot_loaded(sketch_slot)) return;
+    const int32_t saved = sprite_bank.tgx_target;
+    sprite_bank.tgx_target = 0;
+    sprite_bank.draw_tgx(sketch_slot, view_control_set.origin_x + kSketchX,
+                         view_control_set.origin_y + kSketchY);
+    sprite_bank.tgx_target = saved;
+}
+
+void open_panel_help(int32_t) {
+    ObjectPanelState& o = object_panel_state;
+    if (o.help_file[0] == 0) return;
+    help_viewer.open_in_page_panel(o.help_page);
+    o.help_open = help_viewer.open ? 1 : 0;
+}
+
+void draw_panel_help_button(int32_t) {
+    ObjectPanelState& o = object_panel_state;
+    // The page closes itself too: its own close button leaves the panel's word behind.
+    if (o.help_open && !help_viewer.open) o.help_open = 0;
+    const int32_t kind = screen_manager.current_kind;
+    CurrentButton& b = current_button;
+    b.disabled = o.help_file[0] == 0 || kind == kBarracksKind || kind == kMercenaryKind;
+    if (b.disabled) return;
+    draw_caption_button("Help", b.lit != 0, o.help_open != 0, false);
+}
+
+void close_panel_help() {
+    ObjectPanelState& o = object_panel_state;
+    if (!o.help_open) return;
+    help_viewer.close();
+    close_panel_video();
+    o.help_open = 0;
+}
+
 void enter_object_panel_view() {
     ObjectPanelState& o = object_panel_state;
     o.structure = o.requested_structure;
     o.chimp = o.requested_chimp;
     structure_table.panel_structure = o.structure;
-    barracks_recruit_ready = screen_manager.current_kind == kBarracksKind ? 1 : 0;
-    enter_structure_panel(screen_manager.current_kind);
-    enter_town_panel(screen_manager.current_kind);
-    enter_report_page(screen_manager.current_kind);
+    const int32_t kind = screen_manager.current_kind;
+    o.help_file = {};
+    o.help_page = 0;
+    o.sketch_shown = 0;
+    o.army_page = 0;
+    close_panel_video();
+    release_panel_pictures();
+    sketch_slot = -1;
+    const bool report_or_chimp = kind >= PANEL_KIND_CHIMP && kind <= REPORT_RELIGION;
+    if (!report_or_chimp) enter_structure_files(o.structure);
+    for (const KindEffect& e : kGreetingEffects)
+        if (e.kind == kind) fx_manager.play_fx(e.effect);
+    barracks_recruit_ready = kind == kBarracksKind ? 1 : 0;
+    enter_structure_panel(kind);
+    enter_town_panel(kind);
+    enter_report_page(kind);
+    if (kind == PANEL_KIND_CHIMP) enter_chimp_files(o.chimp);
+    if (o.help_file[0] != 0) o.help_page = help_viewer.add_file(o.help_file.data());
+    screen_manager.redraw_counter = 1;
 }
 
 int32_t free_peasant_count() {

@@ -1,12 +1,24 @@
 #pragma once
-// The contents of the object panel view's bottom panel: the shown object's title and the
-// barracks, where idle peasants are recruited as soldiers for gold and weapons. The other kinds
-// show their title until their own pages are built.
+// The object panel view's bottom panel: what opening it does (the object's help page, sketch,
+// video and greeting), the shown object's title and the barracks, where idle peasants are
+// recruited as soldiers for gold and weapons.
 #include <cstdint>
 #include <span>
 
-// Makes the clicked object the shown one as the view opens.
+// Makes the clicked object the shown one as the view opens, finds its help page, loads its
+// pictures, starts its video and greets the player.
 void enter_object_panel_view();
+// The structure's sketch left in the panel, when it has one.
+void draw_panel_sketch();
+// The picture slot of the shown chimp's sketch; -1 none.
+extern int32_t chimp_panel_sketch;
+// The shown object's video stops as the panel goes.
+void close_panel_video();
+// The panel's help button: the shown object's help page over the panel, while it has one (the
+// barracks and the mercenary post have none of their own there); closing takes its video too.
+void open_panel_help(int32_t);
+void draw_panel_help_button(int32_t);
+void close_panel_help();
 
 // Whether the local player could recruit a soldier of the type now: 1 yes; 0 short of gold,
 // weapons or a horse; 2 not offered; 3 at the troop limit; 4 no idle peasant.

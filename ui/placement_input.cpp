@@ -25,6 +25,7 @@
 #include "ui/map_view.h"
 #include "ui/order_speech.h"
 #include "ui/screen_manager.h"
+#include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/wall_lines.h"
@@ -597,9 +598,15 @@ void place_editor_troops(const EditorTroop& t, int32_t x, int32_t y) {
     const bool free =
         (world_map.logic_layer[size_t(tile)] & (large ? kLargeTroopBlocked : kTroopBlocked)) == 0;
     PlacementInput& p = pi();
-    p.place_refused = free ? 0 : 1;
-    if (!free || !mouse.left_released) return;
     const int32_t slot = local_slot();
+    // The editor's test play pays for its men from the gold it plays with.
+    const bool test_play = game_session.game_mode == GAME_MODE_EDITOR_PLAY;
+    int32_t stone = 0, gold = 0;
+    structure_table.get_build_kind_costs(t.kind, stone, gold);
+    const bool paid = !test_play || players[slot].pending_goods[GOODS_GOLD] >= gold;
+    p.place_refused = free && paid ? 0 : 1;
+    if (!free || !paid || !mouse.left_released) return;
+    if (test_play) structure_table.take_goods(slot, GOODS_GOLD, gold, 0);
     if (t.tribe_kind == 0) {
         chimp_table.create_chimp(slot, slot, x * 8, y * 8, world_map.height_layer[size_t(tile)],
                                  t.type);
@@ -619,9 +626,9 @@ void handle_map_placement() {
     if (net_session.splinter_state != 0 || net_session.save_freeze || screen_manager.paused) return;
     if (const EditorTroop* t = editor_troop(placement_mode)) {
         int32_t x = 0, y = 0;
-        if (game_session.game_mode == GAME_MODE_MAP_EDITOR && map_view.mouse_over_map &&
-            cursor_tile(x, y))
-            place_editor_troops(*t, x, y);
+        const int32_t mode = game_session.game_mode;
+        const bool editor = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
+        if (editor && map_view.mouse_over_map && cursor_tile(x, y)) place_editor_troops(*t, x, y);
         return;
     }
     const int32_t side = footprint_size_of_build_kind(placement_mode);
@@ -704,7 +711,7 @@ void drag_wall_line() {
 
 namespace {
 
-constexpr int32_t kDungeonDeathEffect = 151;
+constexpr int32_t kDungeonDeathEffect = 151, kPotFireStrength = 5;
 
 bool put_to_death(int32_t row, int32_t slot) {
     if (!ChimpTable::valid_row(row)) return false;
@@ -712,6 +719,14 @@ bool put_to_death(int32_t row, int32_t slot) {
     if (c.player != slot || c.type == CHIMP_LORD || c.dying || c.ai_status >= AI_STATUS_DEAD)
         return false;
     chimp_table.start_dying(row, AI_STATUS_KILLED);
+    // An engineer dies with his pot of oil, which catches fire where he falls.
+    if (c.type == CHIMP_ENGINEER && c.engineer_task != 0) {
+        fly_table.start_fire(slot, c.pixel_x, c.pixel_y, c.z, kPotFireStrength);
+        fly_table.spawn_fly(0, slot, 0, c.pixel_x, c.pixel_y, c.z, c.pixel_x, c.pixel_y, c.z,
+                            FLY_SMOKE, 0);
+    }
+    fly_table.spawn_fly(0, slot, 0, c.pixel_x, c.pixel_y, c.z, c.pixel_x, c.pixel_y, c.z, FLY_DUST,
+                        0);
     fx_manager.play_fx_at(kDungeonDeathEffect, c.tile_x, c.tile_y);
     return true;
 }

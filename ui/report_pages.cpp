@@ -208,7 +208,7 @@ void draw_army(int32_t x0, int32_t y0) {
         const int32_t nudge = page == 2 && i < 4 ? -6 : 0;
         char picture[24];
         std::snprintf(picture, sizeof picture, "armys%d.tgx", int(9 * page + int32_t(i) + 1));
-        if (const int32_t slot = panel_picture(picture)) sprite_bank.draw_tgx(slot, x, y0 + 487);
+        sprite_bank.draw_tgx(panel_picture(picture), x, y0 + 487);
         text_resources.draw_number(army_type_counts[size_t(type)], x + 6 + nudge, y0 + 572, 40,
                                    kTextColour, FONT_NORMAL, 0, 0);
     }
@@ -449,14 +449,11 @@ void draw_report_page(int32_t) {
     const int32_t x0 = view_control_set.origin_x, y0 = view_control_set.origin_y;
     with_screen_target([&] {
         if (const char* sketch = page_sketch(kind))
-            if (const int32_t slot = panel_picture(sketch))
-                sprite_bank.draw_tgx(slot, x0 + 14, y0 + 489);
+            sprite_bank.draw_tgx(panel_picture(sketch), x0 + 14, y0 + 489);
         if (kind == REPORT_OVERVIEW)
-            if (const int32_t slot = panel_picture("shield1.tgx"))
-                sprite_bank.draw_tgx(slot, x0 + 18, y0 + 455);
+            sprite_bank.draw_tgx(panel_picture("shield1.tgx"), x0 + 18, y0 + 455);
         if (kind == REPORT_RELIGION)
-            if (const int32_t slot = panel_picture("churchs.tgx"))
-                sprite_bank.draw_tgx(slot, x0 + 120, y0 + 482);
+            sprite_bank.draw_tgx(panel_picture("churchs.tgx"), x0 + 120, y0 + 482);
         switch (kind) {
             case REPORT_OVERVIEW:
                 return draw_overview(x0, y0);

@@ -168,6 +168,10 @@ void restore_game_panel() {
 
 }  // namespace
 
+bool announcement_video_playing() {
+    return video_player.slot_open(kVideoSlot);
+}
+
 void install_scenario_hooks() {
     if (PanelDescriptor* d = PanelDescriptor::find(PANEL_ANNOUNCEMENT))
         d->draw = draw_announcement_panel;

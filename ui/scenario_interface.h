@@ -4,3 +4,6 @@
 
 // Sets every scenario hook whose owner exists and the announcement queue's show and close.
 void install_scenario_hooks();
+
+// Whether an announcement's video plays in the minimap's place.
+bool announcement_video_playing();

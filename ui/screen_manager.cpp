@@ -256,13 +256,16 @@ void ScreenManager::apply_pending_switch() {
         }
         if (requested_view == VIEW_MAIN_MENU && net_session.net_mode == kNetModeSkirmishSetup)
             net_session.net_mode = 0;
+        const int32_t left_view = current_view;
         current_view = requested_view;
         current_kind = requested_kind;
         map_view.refresh_geometry();
         view_redraw_request = view_entered = 1;
         display.present_kind = 2;
-        // A drag begun in the old view must not turn into a selection box in the new one.
-        mouse.clear_drag_boxes();
+        // A drag begun in the old view must not turn into a selection box in the new one. The
+        // press that leaves an object panel for the map was made on the map, and its box goes on.
+        if (left_view != VIEW_GAME_OBJECT_PANEL || current_view != VIEW_GAME)
+            mouse.clear_drag_boxes();
         view_control_set.activate_for_view(current_view);
         view_control_set.origin_x = view_control_set.origin_y = 0;
         help_tip.set(0, 0, 0, 0, 0, 0);

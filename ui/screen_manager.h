@@ -67,6 +67,7 @@ struct ScreenManager : LocalView {
     int32_t paused;
     int32_t hover_word;
     int32_t end_credits;
+    int32_t jester_clicks;  // the jester's panel opened, up to three times
 
     // Words of the frame loop.
     int32_t view_fading;

@@ -355,6 +355,34 @@ void enter_structure_panel(int32_t kind) {
     if (is_guild_kind(kind)) refresh_guild_ready(kind);
 }
 
+void speak_structure_warnings(int32_t row) {
+    if (!structure_table.is_row(row)) return;
+    const Structure& s = structure_table[row];
+    if (s.owner != net_session.local_slot) return;
+    const auto guild_short = [](int32_t kind) {
+        for (const GuildRow& r : kGuildRows)
+            if (r.kind == kind) return me().goods[GOODS_GOLD] <= r.ready_above;
+        return false;
+    };
+    if (s.type == STRUCT_ENGINEERS_GUILD && guild_short(PANEL_ENGINEERS_GUILD))
+        fx_manager.play_speech_file("units_warning1.wav");
+    else if (s.type == STRUCT_TUNNELLERS_GUILD && guild_short(PANEL_TUNNELERS_GUILD))
+        fx_manager.play_speech_file("units_warning2.wav");
+    else if (s.type >= STRUCT_KEEP1)  // no warning from the keeps and the types after them
+        return;
+    if (s.switched_off) fx_manager.play_speech_file("other_warning12.wav");
+    if (s.workers_missing > 0) {
+        fx_manager.play_speech_file(s.workers_present == 0   ? "other_warning8.wav"
+                                    : s.workers_missing == 1 ? "other_warning10.wav"
+                                                             : "other_warning11.wav");
+        return;
+    }
+    if (s.type == STRUCT_OIL_SMELTER) return;
+    for (const int16_t w : s.worker)
+        if (ChimpTable::valid_row(w) && chimp_table[w].type == CHIMP_PEASANT)
+            return fx_manager.play_speech_file("other_warning9.wav");
+}
+
 int32_t hire_status(int32_t type) {
     const bool offered = mercenary_row(type) != nullptr || guild_row(type) != nullptr;
     if (!offered || !is_hired_for_gold(type)) return RECRUIT_STATUS_UNOFFERED;
@@ -476,13 +504,7 @@ void draw_camp_slider(int32_t which, int32_t thumb_offset, int32_t, int32_t thum
     const Structure* c = editor_camp();
     b.disabled = c == nullptr;
     if (!c) return;
-    draw2d.to_map_buffer = 0;
-    const int32_t mid = b.y + b.height / 2;
-    draw2d.fill_rect(b.x, mid - 3, b.x + b.width - 1, mid + 2, colour_dark_grey);
-    draw2d.draw_rect(b.x, mid - 3, b.x + b.width - 1, mid + 2, colour_grey);
-    const int32_t k = b.x + thumb_offset;
-    draw2d.fill_rect(k, b.y, k + thumb_length - 1, b.y + b.height - 1,
-                     b.lit ? colour_gold : colour_olive);
+    draw_slider_track(thumb_offset, thumb_length);
     const int32_t shown = which == 0 ? c->camp_block.level : c->camp_block.delay;
     with_screen_target([&] { number(shown, b.x + b.width + 6, b.y + 6); });
 }

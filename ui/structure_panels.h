@@ -19,6 +19,10 @@ int32_t panel_product(int32_t kind, int32_t button);
 // makes next, the guilds and the mercenary post start ready to hire.
 void enter_structure_panel(int32_t kind);
 
+// What the advisor says as an own structure's panel opens: a guild short of the gold to hire, its
+// workers switched off, missing or still on their way.
+void speak_structure_warnings(int32_t row);
+
 // A unit hired for gold at the mercenary post, the guilds or the largest church: 1 ready; 0 short
 // of gold; 2 not hired here; 3 at the troop limit; 4 no idle peasant (the recruit statuses).
 int32_t hire_status(int32_t type);

@@ -23,6 +23,7 @@
 #include "ui/game_views.h"
 #include "ui/interface_random.h"
 #include "ui/object_clicks.h"
+#include "ui/object_panels.h"
 #include "ui/placement_input.h"
 #include "ui/screen_manager.h"
 #include "ui/structure_panels.h"
@@ -70,7 +71,7 @@ void voice_feedback(int32_t reaction_kind, int32_t speech_line) {
 // The panels' pictures, each loaded once and found again while its slot still holds it.
 struct PanelPicture {
     std::array<char, 32> name{};
-    int32_t slot = 0, width = 0, height = 0;
+    int32_t slot = -1, width = 0, height = 0;
 };
 std::array<PanelPicture, 40> panel_pictures;
 
@@ -80,19 +81,36 @@ int32_t panel_picture(const char* name) {
     for (PanelPicture& p : panel_pictures) {
         const bool empty = p.name[0] == 0;
         if (!empty && std::strncmp(p.name.data(), name, p.name.size()) != 0) continue;
-        const bool kept = p.slot > 0 && sprite_bank.tgx_slot_loaded(p.slot) &&
+        const bool kept = p.slot >= 0 && sprite_bank.tgx_slot_loaded(p.slot) &&
                           sprite_bank.tgx_width(p.slot) == p.width &&
                           sprite_bank.tgx_height(p.slot) == p.height;
         if (kept) return p.slot;
         // Loaded once only: a missing picture is not looked for again.
-        if (!empty && p.slot <= 0) return 0;
+        if (!empty && p.slot < 0) return -1;
         std::snprintf(p.name.data(), p.name.size(), "%s", name);
-        p.slot = std::max(0, sprite_bank.load_tgx(name));
-        p.width = p.slot > 0 ? sprite_bank.tgx_width(p.slot) : 0;
-        p.height = p.slot > 0 ? sprite_bank.tgx_height(p.slot) : 0;
+        p.slot = std::max(-1, sprite_bank.load_tgx(name));
+        p.width = p.slot >= 0 ? sprite_bank.tgx_width(p.slot) : 0;
+        p.height = p.slot >= 0 ? sprite_bank.tgx_height(p.slot) : 0;
         return p.slot;
     }
-    return 0;
+    return -1;
+}
+
+namespace {
+int32_t panel_pictures_base = -1;  // the picture count before the game's first panel
+}  // namespace
+
+void release_panel_pictures() {
+    SpriteBank& b = sprite_bank;
+    if (panel_pictures_base < 0 || panel_pictures_base > b.tgx_count)
+        panel_pictures_base = b.tgx_count;
+    b.tgx_count = panel_pictures_base;
+    panel_pictures = {};
+}
+
+void forget_panel_pictures() {
+    panel_pictures_base = -1;
+    panel_pictures = {};
 }
 
 namespace {
@@ -445,8 +463,7 @@ void draw_church(int32_t x0, int32_t y0) {
         panel_text(87, 34, x0 + 175, y0 + 517, FONT_SMALL);
         return;
     }
-    if (const int32_t sketch = panel_picture("wedding_sketch.tgx"))
-        sprite_bank.draw_tgx(sketch, x0 + 371, y0 + 480);
+    sprite_bank.draw_tgx(panel_picture("wedding_sketch.tgx"), x0 + 371, y0 + 480);
     text_resources.draw_text_id_block(87, w.line, x0 + 180, y0 + 559, 350, kTextColour, FONT_SMALL,
                                       0);
     sprite_bank.draw_image(chimp_table.chimp_face_frame(w.man), 3, x0 + 130, y0 + 452);
@@ -477,6 +494,8 @@ void draw_chimp(int32_t x0, int32_t y0) {
     const Chimp& c = chimp_table[row];
     // A chimp that died while shown: back to the map.
     if (c.type == 0) return screen_manager.switch_screen(VIEW_GAME, 0);
+    if (sprite_bank.tgx_slot_loaded(chimp_panel_sketch))
+        sprite_bank.draw_tgx(chimp_panel_sketch, x0 + 14, y0 + 489);
     if (c.type == CHIMP_GHOST) {
         panel_text(88, CHIMP_GHOST, x0 + 140, y0 + 481, FONT_NORMAL);
     } else {
@@ -721,10 +740,8 @@ void tax_slider(int32_t, int32_t code, int32_t* min, int32_t* max, int32_t* valu
     }
 }
 
-void draw_tax_slider(int32_t, int32_t thumb_offset, int32_t, int32_t thumb_length, int32_t) {
-    CurrentButton& b = current_button;
-    b.disabled = panel_kind_shown() != PANEL_KIND_KEEP;
-    if (b.disabled) return;
+void draw_slider_track(int32_t thumb_offset, int32_t thumb_length) {
+    const CurrentButton& b = current_button;
     draw2d.to_map_buffer = 0;
     const int32_t mid = b.y + b.height / 2;
     draw2d.fill_rect(b.x, mid - 3, b.x + b.width - 1, mid + 2, colour_dark_grey);
@@ -732,6 +749,13 @@ void draw_tax_slider(int32_t, int32_t thumb_offset, int32_t, int32_t thumb_lengt
     const int32_t k = b.x + thumb_offset;
     draw2d.fill_rect(k, b.y, k + thumb_length - 1, b.y + b.height - 1,
                      b.lit ? colour_gold : colour_olive);
+}
+
+void draw_tax_slider(int32_t, int32_t thumb_offset, int32_t, int32_t thumb_length, int32_t) {
+    CurrentButton& b = current_button;
+    b.disabled = panel_kind_shown() != PANEL_KIND_KEEP;
+    if (b.disabled) return;
+    draw_slider_track(thumb_offset, thumb_length);
 }
 
 void choose_rations(int32_t level) {

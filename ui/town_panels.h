@@ -50,8 +50,14 @@ void set_trade_notice(int32_t code, int32_t kind);
 
 // What the chimp is doing, in the status line's words, from (x, y).
 void draw_chimp_activity(int32_t row, int32_t x, int32_t y);
-// A panel's picture by file name, loaded once: its picture slot, 0 when missing.
+// The current button as a slider: its track across the middle and the thumb, lit under the mouse.
+void draw_slider_track(int32_t thumb_offset, int32_t thumb_length);
+// A panel's picture by file name, loaded once: its picture slot, -1 when missing.
 int32_t panel_picture(const char* name);
+// Each panel opened lets the last one's pictures go: the pictures loaded since the first panel
+// of the game are released. A new game starts the count again.
+void release_panel_pictures();
+void forget_panel_pictures();
 // The recorded line of a chimp's remark, by the speaker's sex ("Null.wav" for the unspoken).
 std::array<char, 32> remark_speech_file(int32_t remark, bool woman);
 

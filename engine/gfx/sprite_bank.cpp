@@ -332,14 +332,11 @@ void SpriteBank::decode_tgx(int32_t x, int32_t y, const RleSprite& image) {
                 const int64_t left = int64_t(x) + column;
                 const int64_t from = std::max<int64_t>(left, cx1);
                 const int64_t to = std::min<int64_t>(left + n, cx2);
-                if (kind == RLE_COPY) {
-                    for (int64_t c = from; c < to; ++c)
-                        line[c] = load_pixel16(pixels + 2 * (c - left));
-                } else if (kind == RLE_FILL) {
-                    const uint16_t pixel = load_pixel16(pixels);
-                    for (int64_t c = from; c < to; ++c)
-                        line[c] = pixel;
-                }
+                if (from >= to) return;
+                if (kind == RLE_COPY)
+                    std::memcpy(line + from, pixels + 2 * (from - left), size_t(to - from) * 2);
+                else if (kind == RLE_FILL)
+                    std::fill_n(line + from, size_t(to - from), load_pixel16(pixels));
             });
         if (!whole) return;
     }

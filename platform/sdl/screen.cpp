@@ -49,12 +49,64 @@ bool frame_changed = true;
 // The rows that changed since the frame was last shown; only they are uploaded again.
 int32_t changed_first_row = 0;
 int32_t changed_end_row = 0;
+// Which blocks of the frame changed since it was last shown, by block row then block column:
+// frames shown through the window's pixels convert and send only those. A still map view with a
+// few figures moving changes a few blocks of rows that span the whole window.
+constexpr int32_t kBlockWidth = 64, kBlockHeight = 16;
+int32_t block_columns = 0, block_rows = 0;
+std::vector<uint8_t> changed_blocks;
 uint32_t last_shown_ms = 0;
 constexpr uint32_t kStillFrameRepeatMs = 500;
 bool show_every_frame = false;
 
 bool null_backend() {
     return window_backend() == WindowBackend::null;
+}
+
+void mark_all_changed() {
+    std::fill(changed_blocks.begin(), changed_blocks.end(), uint8_t(1));
+    changed_first_row = 0;
+    changed_end_row = frame_height;
+}
+
+// The changed blocks as rectangles of the frame: runs of blocks along a block row, a run merged
+// with the one above it when they span the same columns.
+std::vector<ScreenChange> changed_rects() {
+    std::vector<ScreenChange> rects;
+    // Where the rectangles that reach the block row above start, by their first column.
+    const size_t columns = static_cast<size_t>(block_columns);
+    std::vector<int32_t> open_above(columns, -1), open_here(columns, -1);
+    for (int32_t r = 0; r < block_rows; ++r) {
+        std::fill(open_here.begin(), open_here.end(), -1);
+        const uint8_t* row = &changed_blocks[size_t(r) * size_t(block_columns)];
+        for (int32_t c = 0; c < block_columns;) {
+            if (!row[c]) {
+                ++c;
+                continue;
+            }
+            int32_t end = c;
+            while (end < block_columns && row[end])
+                ++end;
+            const int32_t x = c * kBlockWidth, w = std::min(end * kBlockWidth, frame_width) - x;
+            const int32_t y = r * kBlockHeight, h = std::min(y + kBlockHeight, frame_height) - y;
+            const int32_t above = open_above[size_t(c)];
+            if (above >= 0 && rects[size_t(above)].w == w) {
+                rects[size_t(above)].h += h;
+                open_here[size_t(c)] = above;
+            } else {
+                open_here[size_t(c)] = int32_t(rects.size());
+                rects.push_back({x, y, w, h});
+            }
+            c = end;
+        }
+        std::swap(open_above, open_here);
+    }
+    return rects;
+}
+
+void clear_changes() {
+    std::fill(changed_blocks.begin(), changed_blocks.end(), uint8_t(0));
+    frame_changed = false;
 }
 
 bool dummy_driver() {
@@ -202,8 +254,11 @@ bool screen_open(int32_t width, int32_t height) {
     frame_width = width;
     frame_height = height;
     frame.assign(size_t(width) * size_t(height), 0);
-    changed_first_row = 0;
-    changed_end_row = height;
+    block_columns = (width + kBlockWidth - 1) / kBlockWidth;
+    block_rows = (height + kBlockHeight - 1) / kBlockHeight;
+    changed_blocks.assign(size_t(block_columns) * size_t(block_rows), 1);
+    mark_all_changed();
+    frame_changed = true;
     open = true;
     return true;
 }
@@ -252,7 +307,18 @@ void screen_copy(const uint16_t* source, int32_t source_pitch_bytes, int32_t sx,
             bytes + size_t(sy + row) * size_t(source_pitch_bytes) + size_t(sx) * 2;
         uint16_t* to = &frame[size_t(dy + row) * size_t(frame_width) + size_t(dx)];
         if (std::memcmp(to, from, size_t(w) * 2) == 0) continue;
-        std::memcpy(to, from, size_t(w) * 2);
+        // The row changed: which of its blocks did.
+        uint8_t* blocks =
+            &changed_blocks[size_t((dy + row) / kBlockHeight) * size_t(block_columns)];
+        for (int32_t x = dx; x < dx + w;) {
+            const int32_t end = std::min(dx + w, (x / kBlockWidth + 1) * kBlockWidth);
+            const size_t at = size_t(x - dx), bytes = size_t(end - x) * 2;
+            if (std::memcmp(to + at, from + 2 * at, bytes) != 0) {
+                std::memcpy(to + at, from + 2 * at, bytes);
+                blocks[x / kBlockWidth] = 1;
+            }
+            x = end;
+        }
         if (!frame_changed || dy + row < changed_first_row) changed_first_row = dy + row;
         if (!frame_changed || dy + row >= changed_end_row) changed_end_row = dy + row + 1;
         frame_changed = true;
@@ -261,8 +327,8 @@ void screen_copy(const uint16_t* source, int32_t source_pitch_bytes, int32_t sx,
 
 namespace {
 
-// Shows the composed frame through the window's pixels: the changed rows are converted into
-// them and only those rows are sent; a still frame shown again sends the whole window.
+// Shows the composed frame through the window's pixels: the blocks that changed are converted
+// into them and only those are sent; a still frame shown again sends the whole window.
 void show_through_window() {
     SDL_Window* window = sdl_window();
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
@@ -270,26 +336,32 @@ void show_through_window() {
     if (surface != shown_surface) {
         shown_surface = surface;
         frame_changed = true;
-        changed_first_row = 0;
-        changed_end_row = frame_height;
+        mark_all_changed();
+    }
+    if (!frame_changed) {
+        SDL_UpdateWindowSurface(window);
+        return;
     }
     // A window that changed its size meanwhile gets the frame in its top-left corner.
     const int32_t w = std::min(frame_width, surface->w), h = std::min(frame_height, surface->h);
-    const int32_t first = std::min(changed_first_row, h), end = std::min(changed_end_row, h);
-    if (frame_changed && end > first && w > 0) {
-        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-        SDL_ConvertPixels(
-            w, end - first,
-            pixel_format == kPixelFormat555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565,
-            &frame[size_t(first) * size_t(frame_width)], frame_width * 2, surface->format->format,
-            static_cast<uint8_t*>(surface->pixels) + size_t(first) * size_t(surface->pitch),
-            surface->pitch);
-        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        const SDL_Rect rows{0, first, w, end - first};
-        SDL_UpdateWindowSurfaceRects(window, &rows, 1);
-    } else {
-        SDL_UpdateWindowSurface(window);
+    const uint32_t format =
+        pixel_format == kPixelFormat555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+    const int32_t bytes_per_pixel = surface->format->BytesPerPixel;
+    std::vector<SDL_Rect> sent;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (const ScreenChange& r : changed_rects()) {
+        const int32_t rw = std::min(r.x + r.w, w) - r.x, rh = std::min(r.y + r.h, h) - r.y;
+        if (rw <= 0 || rh <= 0) continue;
+        SDL_ConvertPixels(rw, rh, format, &frame[size_t(r.y) * size_t(frame_width) + size_t(r.x)],
+                          frame_width * 2, surface->format->format,
+                          static_cast<uint8_t*>(surface->pixels) +
+                              size_t(r.y) * size_t(surface->pitch) +
+                              size_t(r.x) * size_t(bytes_per_pixel),
+                          surface->pitch);
+        sent.push_back({r.x, r.y, rw, rh});
     }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window, sent.data(), int(sent.size()));
 }
 
 // Shows the composed frame when it changed (or a still one now and then); whether it was shown.
@@ -299,7 +371,7 @@ bool show_frame() {
         return false;
     if (through_window) {
         show_through_window();
-        frame_changed = false;
+        clear_changes();
         last_shown_ms = now;
         return true;
     }
@@ -308,7 +380,7 @@ bool show_frame() {
         SDL_UpdateTexture(texture, &rows, &frame[size_t(changed_first_row) * size_t(frame_width)],
                           frame_width * 2);
     }
-    frame_changed = false;
+    clear_changes();
     last_shown_ms = now;
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
@@ -321,6 +393,7 @@ bool show_frame() {
 void screen_flip() {
     if (null_backend()) {
         ++flips;
+        clear_changes();
         return;
     }
     if (!open || (!texture && !through_window)) return;
@@ -331,6 +404,7 @@ void screen_flip() {
 void screen_flip_now() {
     if (null_backend()) {
         ++flips;
+        clear_changes();
         return;
     }
     if (open && (texture || through_window)) show_frame();
@@ -354,6 +428,9 @@ int32_t null_screen_flips() {
 }
 const std::vector<uint16_t>& screen_frame() {
     return frame;
+}
+std::vector<ScreenChange> screen_changes() {
+    return changed_rects();
 }
 
 }  // namespace platform

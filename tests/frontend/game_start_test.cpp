@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
 #include "engine/files/file_manager.h"
@@ -544,12 +545,13 @@ protected:
         }
     }
     // Writes the world as the map "Played" and starts it again from the list.
-    bool start(int32_t list_kind, int32_t local_slot) {
+    // The difficulty is 1 unless given, as the map select view starts these kinds.
+    bool start(int32_t list_kind, int32_t local_slot, int32_t difficulty = 1) {
         write_current("Played");
         std::strcpy(map_list.remembered_name.data(), "Played");
         map_list.list_kind = list_kind;
         net_session.local_slot = local_slot;
-        players.game_state.difficulty = 1;  // as the map select view starts these kinds
+        players.game_state.difficulty = difficulty;
         return start_map_list_game(1);
     }
 };
@@ -608,6 +610,39 @@ TEST_F(MapPlayStartTest, OnlyASiegeHandsOutTheMapsTroopList) {
         EXPECT_EQ(players.game_state.start_troops[1], c.second);
     }
     siege_troop_budget.second_side = 0;
+}
+
+// A siege's attackers bring the scenario's engines, by the difficulty, in the next invasion slot
+// for the siege AI to raise as tents; only the defender's own game gives them.
+TEST_F(MapPlayStartTest, ASiegeBringsTheScenariosEnginesToItsNextInvasion) {
+    struct Case {
+        int32_t difficulty, local;
+        int32_t catapults, towers, ballistas;  // of 6, 3 and 1
+    };
+    const Case cases[] = {
+        {0, 1, 3, 1, 0},                   // 66 %
+        {1, 1, 6, 3, 1}, {2, 1, 7, 3, 1},  // 133 %
+        {3, 1, 9, 4, 1},                   // 166 %
+        {1, 2, 0, 0, 0},                   // the attackers' seat
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.difficulty << "/" << c.local);
+        scenario.starting_siege.engines = {6, 0, 3, 0, 0, 1};
+        siege_ai.reset();
+        ASSERT_TRUE(start(2, c.local, c.difficulty)) << front_end_notice;
+        const int32_t slot = siege_ai.invasion_slot_counter;
+        if (c.local != 1) {
+            EXPECT_EQ(slot, 0) << "no invasion slot is opened";
+            continue;
+        }
+        ASSERT_EQ(slot, 1);
+        EXPECT_EQ(invasion_player[1], 4);
+        const auto& bytes = siege_ai.slots.slot_engines[1];
+        EXPECT_EQ(bytes[0], c.catapults);
+        EXPECT_EQ(bytes[3], c.towers);
+        EXPECT_EQ(bytes[8], c.ballistas);
+        EXPECT_EQ(bytes[1] + bytes[2] + bytes[4], 0);
+    }
 }
 
 // Map play is no campaign: the jester a campaign gave leaves with it.

@@ -9,8 +9,12 @@
 
 #include "engine/files/file_manager.h"
 #include "net/net_session.h"
+#include "rules/players.h"
+#include "rules/rules_saved_state.h"
+#include "rules/scenario.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/support/game_fixture.h"
+#include "ui/ui_saved_state.h"
 
 namespace {
 
@@ -275,4 +279,46 @@ TEST_F(MapListingTest, MapsThatCannotBePlayedAreListedWithTheirReason) {
     for (const Case& c : cases)
         EXPECT_EQ(net_session.map_ready[size_t(entry_named(c.name))], c.refusal[0] ? -1 : 1)
             << c.name;
+}
+
+// A siege scenario's row, chosen in the map select view: its troop budget starts from seven
+// tenths of the map's own starting troops, scaled to the chosen difficulty, and keeps what it
+// holds when another siege is chosen. Counts no editor could write leave it empty.
+TEST_F(MapListingTest, ASiegeRowStartsItsTroopBudgetFromTheMapsOwnTroops) {
+    write_generated("Islet", "Keep");
+    map_header.map_is_multiplayer = 0;
+    scenario_saved_state.scenario_type = SCN_TYPE_SIEGE;
+    const auto write_siege = [this](const char* name, int32_t archers, int32_t spearmen) {
+        scenario.starting_troops = {};
+        scenario.starting_troops[0] = archers;
+        scenario.starting_troops[2] = spearmen;
+        write_current(name);
+    };
+    write_siege("Keep", 10, 20);
+    write_siege("Wall", 30, 0);
+    write_siege("Broken", 10, 100000);
+    scenario.starting_troops = {};
+    const auto choose = [](const char* name) {
+        ASSERT_TRUE(select_map_entry(find_listed_map(name), 13)) << name;
+        select_map_row(map_list.selected, 0, true);
+    };
+    map_list.list_kind = 2;
+    rebuild_map_select_list();
+    SiegeTroopBudget& b = siege_troop_budget;
+    b = {};
+    players.game_state.difficulty = 2;  // 75 %
+    choose("Keep");
+    EXPECT_EQ(scenario.starting_troops[2], 20) << "the map's troops are read into the scenario";
+    EXPECT_EQ(b.rows[1].counts[0], 7);
+    EXPECT_EQ(b.rows[1].counts[2], 14);
+    EXPECT_EQ(b.rows[0].counts[0], 11);  // 167 % of 7
+    EXPECT_EQ(b.working.counts[0], 5);
+    EXPECT_EQ(b.working.counts[2], 10);
+    EXPECT_EQ(b.working.points, 0) << "the scenario keeps no troop points";
+    choose("Wall");
+    EXPECT_EQ(b.working.counts[0], 5) << "a budget that holds troops is kept";
+
+    b = {};
+    choose("Broken");
+    EXPECT_TRUE(std::ranges::all_of(b.working.counts, [](int32_t n) { return n == 0; }));
 }

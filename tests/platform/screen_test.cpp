@@ -86,6 +86,65 @@ TEST_F(SdlScreenTest, AFrameReachesTheWindowsPixels) {
     EXPECT_EQ(shown(400, 299), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(shown(400, 305), (std::array<int, 3>{0, 0, 255}));
     EXPECT_EQ(shown(400, 310), (std::array<int, 3>{255, 0, 0}));
+
+    // Two figures far apart change two small places: only the blocks around them are converted
+    // and sent, not the rows between. A mark put straight into the window's pixels elsewhere on
+    // those rows is left alone.
+    auto put_window_pixel = [&](int32_t x, int32_t y) {
+        uint8_t* row = static_cast<uint8_t*>(window->pixels) + y * window->pitch;
+        const uint32_t green = SDL_MapRGB(window->format, 0, 255, 0);
+        std::memcpy(row + x * window->format->BytesPerPixel, &green,
+                    size_t(window->format->BytesPerPixel));
+    };
+    put_window_pixel(w / 2, 120);
+    surface[size_t(120) * size_t(w) + 10] = 0x001F;
+    surface[size_t(130) * size_t(w) + size_t(w) - 5] = 0x001F;
+    platform::screen_copy(surface.data(), w * 2, 0, 0, w, h, 0, 0);
+    const std::vector<platform::ScreenChange> changes = platform::screen_changes();
+    ASSERT_EQ(changes.size(), 2u);
+    int32_t area = 0;
+    for (const platform::ScreenChange& c : changes) {
+        area += c.w * c.h;
+        EXPECT_TRUE((c.x <= 10 && 10 < c.x + c.w && c.y <= 120 && 120 < c.y + c.h) ||
+                    (c.x <= w - 5 && w - 5 < c.x + c.w && c.y <= 130 && 130 < c.y + c.h));
+    }
+    EXPECT_LE(area, 2 * 64 * 16);
+    platform::screen_flip();
+    EXPECT_TRUE(platform::screen_changes().empty());
+    EXPECT_EQ(shown(10, 120), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(shown(w - 5, 130), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(shown(w / 2, 120), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(shown(11, 120), (std::array<int, 3>{255, 0, 0}));
+}
+
+// The changed blocks are sent as few rectangles: a run along a block row is one, and runs of the
+// same columns one above the other are one.
+TEST(ScreenChangesTest, ChangedBlocksAreMergedIntoRectangles) {
+    platform::set_window_backend(platform::WindowBackend::null);
+    ASSERT_TRUE(platform::screen_open(640, 480));
+    std::vector<uint16_t> surface(size_t(640) * 480, 0);
+    platform::screen_copy(surface.data(), 640 * 2, 0, 0, 640, 480, 0, 0);
+    platform::screen_flip();
+    EXPECT_TRUE(platform::screen_changes().empty());
+    // A box from (70, 20) to (200, 60): block columns 1-3, block rows 1-3.
+    for (int32_t y = 20; y <= 60; ++y)
+        for (int32_t x = 70; x <= 200; ++x)
+            surface[size_t(y) * 640 + size_t(x)] = 0xFFFF;
+    // A copy that lands part-way into the frame marks the blocks it changed there.
+    std::vector<uint16_t> spot(size_t(4) * 4, 0x1234);
+    platform::screen_copy(surface.data(), 640 * 2, 0, 0, 640, 480, 0, 0);
+    platform::screen_copy(spot.data(), 4 * 2, 0, 0, 4, 4, 638, 478);
+    const std::vector<platform::ScreenChange> changes = platform::screen_changes();
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].x, 64);
+    EXPECT_EQ(changes[0].y, 16);
+    EXPECT_EQ(changes[0].w, 3 * 64);
+    EXPECT_EQ(changes[0].h, 3 * 16);
+    EXPECT_EQ(changes[1].x, 576);
+    EXPECT_EQ(changes[1].y, 464);
+    EXPECT_EQ(changes[1].w, 64);
+    EXPECT_EQ(changes[1].h, 16);
+    platform::screen_close();
 }
 
 }  // namespace

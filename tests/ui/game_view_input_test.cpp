@@ -813,3 +813,50 @@ TEST_F(GameViewInputTest, AClickOpensTheWorkerJustLeftOrTheGoodsYardUnderIt) {
         }
     }
 }
+
+namespace {
+
+// A press on the map leaves an object panel for the game view a moment later; a drag box the
+// press began goes on across the switch, so troops just hired at the mercenary post are taken
+// in a box drawn from its panel however long the press was held before the drag.
+TEST_F(GameViewInputTest, ABoxBegunOnAnObjectPanelSelectsAfterTheSwitchToTheMap) {
+    for (const uint32_t held_ms : {0u, 300u}) {
+        SCOPED_TRACE(held_ms);
+        chimp_table.clear();
+        chimp_table.row_limit = 0;
+        clear_selection();
+        map_input.reset();
+        ScreenManager& sm = screen_manager;
+        sm.current_view = VIEW_GAME_OBJECT_PANEL;
+        sm.current_kind = 44;
+        sm.switch_delay = -1;
+        for (int32_t i = 0; i < 3; ++i)
+            add(CHIMP_GRENADIER, 1, 400 + i * 30, 250);
+        // A frame of the view's map routines, the panel's leave routine first while it shows.
+        const auto step = [&](int32_t x, int32_t y, bool left) {
+            mouse_frame(x, y, left);
+            map_view.mouse_over_map = 1;
+            map_view.atom_tile = map_view.atom_tile_raw = map_rows.tile_index(200, 200);
+            if (sm.current_view == VIEW_GAME_OBJECT_PANEL) leave_object_panel_on_click();
+            track_right_gesture();
+            handle_map_clicks();
+            // The player here has no keep: the notice of it, which holds the map input, goes.
+            set_overlay_visible(20, 0);
+            handle_map_selection_and_orders();
+            advance_ms(20);
+            sm.apply_pending_switch();
+        };
+        step(150, 150, false);
+        step(150, 150, true);
+        for (uint32_t t = 0; t < held_ms; t += 20)
+            step(150, 150, true);
+        step(262, 270, true);
+        step(400, 350, true);
+        step(400, 350, false);
+        EXPECT_EQ(sm.current_view, VIEW_GAME);
+        EXPECT_EQ(chimp_selection.selection_count, 3);
+        EXPECT_EQ(map_input.state, MAP_INPUT_TROOPS) << "the troops take orders";
+    }
+}
+
+}  // namespace

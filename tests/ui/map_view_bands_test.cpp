@@ -310,11 +310,14 @@ TEST_F(MapViewKeptFrameTest, WhatAStillFrameIsDrawnFromDecidesWhetherItIsDrawnBy
         bool drawn;
     } cases[] = {
         {"nothing", [] {}, false},
-        {"a chimp's clocks and steps",
+        {"a chimp's clocks, steps, states passed through and paces",
          [] {
              Chimp& c = chimp_table[1];
              ++c.anim_clock, ++c.last_frame_clock, ++c.anim_frame_no, ++c.move_clock;
              ++c.last_move_clock, ++c.walk12, ++c.step_count;
+             ++c.anim_frame, ++c.frame_advanced, ++c.gfx_base, ++c.anim_mode;
+             ++c.status_before, ++c.resume_status, ++c.state_counter, ++c.last_visited_tick;
+             ++c.move_delay, ++c.base_move_delay, ++c.rest_mode, ++c.idle_anim;
          },
          false},
         {"a structure's tick, step, work and progress counters",
@@ -323,7 +326,7 @@ TEST_F(MapViewKeptFrameTest, WhatAStillFrameIsDrawnFromDecidesWhetherItIsDrawnBy
              ASSERT_TRUE(settle());
              Structure& s = structure_table[1];
              ++s.last_step_tick, ++s.work_ticks, ++s.stepped, ++s.progress, ++s.age;
-             ++s.tick_cycle;
+             ++s.tick_cycle, ++s.layer_counter[2];
          },
          false},
         {"time, with nothing animated in view", [] { advance_ms(200); }, false},

@@ -40,6 +40,15 @@ protected:
         structure_table.row_limit = std::max(structure_table.row_limit, row + 1);
         return row;
     }
+    // The player's peasant by the fire, the one a recruit would take.
+    static Chimp& waiting_peasant() {
+        Chimp& peasant = chimp_table[8];
+        peasant.status = CHIMP_STATUS_ALIVE;
+        peasant.type = CHIMP_PEASANT;
+        peasant.player = 1;
+        chimp_table.row_limit = std::max(chimp_table.row_limit, 9);
+        return peasant;
+    }
 };
 
 TEST_F(ObjectClicksTest, AClickOpensThePanelOfTheTypeOrOnlyExaminesAnothersBuilding) {
@@ -171,11 +180,7 @@ TEST_F(ObjectClicksTest, TheRecruitButtonFollowsLimitGoldWeaponsHorseAndPeasants
     r.peasants_waiting = 1;
     r.troops = 0;
     r.key_structures[5].structure = structure(3, STRUCT_BARRACKS2, 1);
-    Chimp& peasant = chimp_table[8];
-    peasant.status = CHIMP_STATUS_ALIVE;
-    peasant.type = CHIMP_PEASANT;
-    peasant.player = 1;
-    chimp_table.row_limit = std::max(chimp_table.row_limit, 9);
+    Chimp& peasant = waiting_peasant();
     const int32_t pending = net_session.count_pending_chores();
     recruit_european(CHIMP_ARCHER);
     EXPECT_EQ(net_session.count_pending_chores(), pending + 1) << "the recruit chore";
@@ -201,11 +206,7 @@ TEST_F(ObjectClicksTest, EveryTypeSwitchOnAPanelIsOneTheChoreAccepts) {
 // shown, and a click with too little gold left sends nothing.
 TEST_F(ObjectClicksTest, AGuildHiresOnlyWhenItsGoldCoversTheUnit) {
     const int32_t guild = structure(6, STRUCT_TUNNELLERS_GUILD, 1);
-    Chimp& peasant = chimp_table[8];
-    peasant.status = CHIMP_STATUS_ALIVE;
-    peasant.type = CHIMP_PEASANT;
-    peasant.player = 1;
-    chimp_table.row_limit = std::max(chimp_table.row_limit, 9);
+    Chimp& peasant = waiting_peasant();
     players.game_state.troop_limit = 10;
     PlayerRecord& r = players[1];
     r.peasants_waiting = 1;
@@ -248,11 +249,7 @@ TEST_F(ObjectClicksTest, TheAdvisorWarnsNearAndAtTheTroopLimit) {
     r.goods[GOODS_SPEARS] = 9;
     r.peasants_waiting = 1;
     r.key_structures[5].structure = structure(3, STRUCT_BARRACKS2, 1);
-    Chimp& peasant = chimp_table[8];
-    peasant.status = CHIMP_STATUS_ALIVE;
-    peasant.type = CHIMP_PEASANT;
-    peasant.player = 1;
-    chimp_table.row_limit = std::max(chimp_table.row_limit, 9);
+    waiting_peasant();
     screen_manager.current_view = VIEW_GAME_OBJECT_PANEL;
     screen_manager.current_kind = 1;
     object_panel_state.requested_structure = 3;

@@ -23,6 +23,7 @@
 #include "ui/interface_services.h"
 #include "ui/placement_input.h"
 #include "ui/screen_manager.h"
+#include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/wall_lines.h"
 #include "world/world_map.h"
@@ -796,44 +797,68 @@ TEST_F(PlacementInputTest, TheDeleteToolPullsDownOnlyThePlayersOwnThings) {
 TEST_F(PlacementInputTest, TheDungeonsKeyLetsTheDeleteToolPutAManToDeath) {
     struct Case {
         const char* what;
-        int32_t type, player;
+        int32_t type, player, pot;
         bool network;
-        bool dies;
+        bool dies, pot_burns;
     };
     const Case cases[] = {
-        {"an own archer", CHIMP_ARCHER, 1, false, true},
-        {"the lord", CHIMP_LORD, 1, false, false},
-        {"another's archer", CHIMP_ARCHER, 2, false, false},
-        {"in a network game", CHIMP_ARCHER, 1, true, false},
+        {"an own archer", CHIMP_ARCHER, 1, 0, false, true, false},
+        {"an engineer with his pot", CHIMP_ENGINEER, 1, 1, false, true, true},
+        {"an engineer without one", CHIMP_ENGINEER, 1, 0, false, true, false},
+        {"the lord", CHIMP_LORD, 1, 0, false, false, false},
+        {"another's archer", CHIMP_ARCHER, 2, 0, false, false, false},
+        {"in a network game", CHIMP_ARCHER, 1, 0, true, false, false},
+    };
+    const auto flies = [](int32_t type) {
+        int32_t n = 0;
+        for (const Fly& f : fly_table.rows)
+            n += f.type == type;
+        return n;
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         const int32_t man = add(c.type, c.player, 100, 100, 200, 200);
+        chimp_table[man].engineer_task = int16_t(c.pot);
         net_session.net_mode = c.network ? NET_MODE_NETWORK : NET_MODE_SINGLE;
         screen_manager.dungeon_trigger = 1;
         placement_mode = 39;
         map_view.picked_chimp = man;
+        fly_table.clear_flies();
         frame(200, 200, true, true, false);
-        EXPECT_EQ(chimp_table[man].ai_status == AI_STATUS_KILLED, c.dies) << c.what;
+        EXPECT_EQ(chimp_table[man].ai_status == AI_STATUS_KILLED, c.dies);
+        // The dust of his death rises from him; a pot burns where he fell, with its smoke.
+        EXPECT_EQ(flies(FLY_DUST), c.dies ? 1 : 0);
+        EXPECT_EQ(flies(FLY_FIRE), c.pot_burns ? 1 : 0);
+        EXPECT_GE(flies(FLY_SMOKE), c.pot_burns ? 1 : 0);
+        if (!c.pot_burns) {
+            EXPECT_EQ(flies(FLY_SMOKE), 0);
+        }
         frame(200, 200, false, false, true);
     }
     net_session.net_mode = NET_MODE_SINGLE;
 }
 
 // The map editor's troop tools put their men on the map at once on the release: a band of
-// archers as one tribe, an engine alone, nothing on water or outside the editor.
+// archers as one tribe, an engine alone, nothing on water or outside the editor. The editor's
+// test play pays the tool's gold from the gold it plays with, and refuses without it.
 TEST_F(PlacementInputTest, TheEditorsTroopToolsPutTheirMenOnTheMap) {
     struct Case {
         const char* what;
         int32_t kind, mode, x;
         int32_t archers, catapults;
+        int32_t gold = 0, gold_left = 0;
     };
     const Case cases[] = {
         {"three archers", 270, GAME_MODE_MAP_EDITOR, 200, 3, 0},
         {"a catapult", 281, GAME_MODE_MAP_EDITOR, 200, 0, 1},
         {"archers on the water", 270, GAME_MODE_MAP_EDITOR, 223, 0, 0},
         {"archers in a game", 270, GAME_MODE_SETUP_GAME, 200, 0, 0},
+        {"archers in the test play", 270, GAME_MODE_EDITOR_PLAY, 200, 3, 0, 15, 3},
+        {"the test play short of gold", 270, GAME_MODE_EDITOR_PLAY, 200, 0, 0, 11, 11},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        players[1].pending_goods[GOODS_GOLD] = c.gold;
         const auto count = [](int32_t type) {
             int32_t n = 0;
             for (const Chimp& m : chimp_table.rows)
@@ -845,8 +870,9 @@ TEST_F(PlacementInputTest, TheEditorsTroopToolsPutTheirMenOnTheMap) {
         placement_mode = c.kind;
         placement_input.place_count = 3;
         click(c.x, 200);
-        EXPECT_EQ(count(CHIMP_ARCHER) - archers, c.archers) << c.what;
-        EXPECT_EQ(count(CHIMP_CATAPULT) - catapults, c.catapults) << c.what;
+        EXPECT_EQ(count(CHIMP_ARCHER) - archers, c.archers);
+        EXPECT_EQ(count(CHIMP_CATAPULT) - catapults, c.catapults);
+        EXPECT_EQ(players[1].pending_goods[GOODS_GOLD], c.gold_left);
     }
     placement_mode = 0;
 }

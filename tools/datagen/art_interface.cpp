@@ -334,20 +334,23 @@ void draw_frames(const SpriteFileInfo& info, ArtFile& file) {
 }
 
 void draw_panels(const SpriteFileInfo& info, ArtFile& file) {
-    const int heights[] = {150, 150, 128, 166, 195, 155, 195};
+    // The object panels' frames (2, and 4 and 6 of the barracks) reach from where the panel
+    // stands up over the map; above the 128-row panel they are see-through.
+    const int heights[] = {150, 150, 159, 166, 195, 155, 195};
     for (int f = 1; f <= info.frames; ++f) {
         ArtImage image;
         const int h = heights[std::min(f, 6)];
+        const int top = f == 2 || f == 4 || f == 6 ? h - 128 : 0, ph = h - top;
         image.image = Canvas16(800, h, CANVAS_KEY);
         Canvas16& c = image.image;
-        bevel_box(c, 0, 8, 800, h - 8, info.colour);
+        bevel_box(c, 0, top + 8, 800, ph - 8, info.colour);
         for (int x = 0; x < 800; x += 40)
-            c.fill_rect(x, 8, 1, h - 8, shade555(info.colour, 85));
-        c.fill_rect(0, 0, 800, 8, shade555(info.colour, 60));
-        bevel_box(c, 8, 16, 520, h - 24, shade555(info.colour, 70));
+            c.fill_rect(x, top + 8, 1, ph - 8, shade555(info.colour, 85));
+        c.fill_rect(0, top, 800, 8, shade555(info.colour, 60));
+        bevel_box(c, 8, top + 16, 520, ph - 24, shade555(info.colour, 70));
         char text[24];
         snprintf(text, sizeof text, "PANEL %d", f);
-        draw_pixel_label(c, 668, h / 2 - 7, text, WHITE, BLACK, 2);
+        draw_pixel_label(c, 668, top + ph / 2 - 7, text, WHITE, BLACK, 2);
         file.images.push_back(std::move(image));
     }
 }

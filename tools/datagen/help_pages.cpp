@@ -5,6 +5,7 @@
 
 #include "tools/datagen/formats.h"
 #include "tools/datagen/mission_help.h"
+#include "tools/datagen/object_help.h"
 #include "tools/datagen/text_sources.h"
 
 namespace datagen {
@@ -169,6 +170,7 @@ std::vector<uint8_t> help_file_bytes() {
         text += "<\\SECTION>\n\n";
     }
     text += mission_help_sections();
+    text += object_help_sections();
     std::u16string units;
     if (!utf8_to_utf16(text, units)) return {};
     std::vector<uint8_t> bytes = {0xFF, 0xFE};

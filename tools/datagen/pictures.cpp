@@ -2,87 +2,19 @@
 
 #include <array>
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "tools/datagen/art.h"
 #include "tools/datagen/formats.h"
 #include "tools/datagen/slide_pictures.h"
+#include "ui/object_panel_files.h"
 
 namespace datagen {
 
 namespace {
 
 enum Style { BACKGROUND, PLAIN, SKETCH, PORTRAIT, SIDE, BAR, MAP, OPPONENTS };
-
-// Chimp types 1..66 by their enumerator names, as the portraits are named.
-const char* const CHIMP_NAMES[] = {
-    "null",
-    "peasant",
-    "burning_man",
-    "woodcutter",
-    "fletcher",
-    "tunneler",
-    "hunter",
-    "quarry_mason",
-    "quarry_grunt",
-    "quarry_ox",
-    "pitchman",
-    "farmer_wheat",
-    "farmer_hops",
-    "farmer_apples",
-    "farmer_cattle",
-    "miller",
-    "baker",
-    "brewer",
-    "poleturner",
-    "blacksmith",
-    "armourer",
-    "tanner",
-    "archer",
-    "xbowman",
-    "spearman",
-    "pikeman",
-    "maceman",
-    "swordsman",
-    "knight",
-    "ladderman",
-    "engineer",
-    "miner1",
-    "miner2",
-    "preist",
-    "healer",
-    "drunkard",
-    "innkeeper",
-    "monk",
-    "unused_38",
-    "catapult",
-    "trebuchet",
-    "mangonel",
-    "trader",
-    "trader_horse",
-    "deer",
-    "wolf",
-    "rabbit",
-    "bear",
-    "crow",
-    "seagull",
-    "siege_tent",
-    "cow",
-    "dog",
-    "fireman",
-    "ghost",
-    "lord",
-    "lady",
-    "jester",
-    "siege_tower",
-    "battering_ram",
-    "portable_shield",
-    "ballista",
-    "chicken",
-    "mother",
-    "child",
-    "juggler",
-    "fireeater",
-};
 
 const char* const STRUCTURE_SKETCHES[] = {
     "house",
@@ -222,10 +154,12 @@ std::vector<PictureSpec> picture_list() {
     }
     for (const char* name : STRUCTURE_SKETCHES)
         add(list, std::string(name) + "_sketch", 120, 110, SKETCH);
-    for (int t = 0; t <= 66; ++t) {
-        char name[40];
-        std::snprintf(name, sizeof name, "chimp%02d_%s", t, CHIMP_NAMES[t]);
-        add(list, name, 120, 110, PORTRAIT);
+    // The portraits the object panel's table names, the blank one among them.
+    std::set<std::string> portraits;
+    for (int32_t t = 0; t < kPanelChimpTypes; ++t) {
+        const std::string name = chimp_portrait(t).data();
+        if (portraits.insert(name).second)
+            add(list, name.substr(0, name.size() - 4), 120, 110, PORTRAIT);
     }
     for (const char* name : {"shield1", "shield2", "fearfpos", "fearfneg", "churchs", "armysbar",
                              "armybar", "armylbd", "armyrbd"})
