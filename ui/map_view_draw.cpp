@@ -1810,8 +1810,9 @@ private:
 //
 // A reading comes in pieces, each under a key (keys rise through a reading), so that where the
 // world changed can be told: a piece is compared with the last reading's piece of the same key,
-// and a piece that came or went is a change too. While a reading finds everything as the last one
-// did nothing is written; from the first change on the new reading is laid down beside the last.
+// and a piece that came or went is a change too. While the pieces come as the last reading's did
+// (the same keys, the same sizes) a piece that changed is written over its old bytes; once they
+// do not, the new reading is laid down beside the last from there on.
 class InputLog : public RecordReader<InputLog> {
 public:
     // A new reading, over the bytes the last one left.
@@ -1822,7 +1823,8 @@ public:
         }
         at_ = 0;
         matched_ = 0;
-        lazy_ = true;
+        in_place_ = true;
+        changed_ = false;
         gone_.clear();
     }
     // The next reading is new whatever it reads (the last one does not stand for a kept frame).
@@ -1832,18 +1834,27 @@ public:
     // Opens the piece under `key`.
     void open(uint32_t key) {
         key_ = key;
-        if (lazy_ && (matched_ >= old_pieces_.size() || old_pieces_[matched_].key != key))
-            start_writing();
+        piece_changed_ = false;
+        if (in_place_ && (matched_ >= old_pieces_.size() || old_pieces_[matched_].key != key))
+            lay_down_anew();
         piece_at_ = at_;
     }
     void add_bytes(const void* p, size_t n) {
-        if (lazy_) {
+        if (in_place_) {
             const Piece& o = old_pieces_[matched_];
-            if (at_ + n <= size_t(o.at) + o.size && std::memcmp(old_.data() + at_, p, n) == 0) {
+            if (at_ + n <= size_t(o.at) + o.size) {
+                if (std::memcmp(old_.data() + at_, p, n) != 0) {
+                    if (!piece_changed_) {
+                        // The piece as it was, for the caller to compare word by word.
+                        was_.assign(old_.begin() + o.at, old_.begin() + o.at + o.size);
+                        piece_changed_ = changed_ = true;
+                    }
+                    std::memcpy(old_.data() + at_, p, n);
+                }
                 at_ += n;
                 return;
             }
-            start_writing();
+            lay_down_anew();
         }
         const auto* b = static_cast<const uint8_t*>(p);
         new_.insert(new_.end(), b, b + n);
@@ -1858,12 +1869,13 @@ public:
     // reading had none). For a piece that differs, `last` is the last reading's, empty if none.
     bool close(std::span<const uint8_t>* last = nullptr) {
         const uint32_t size = uint32_t(at_ - piece_at_);
-        if (lazy_) {
+        if (in_place_) {
             if (old_pieces_[matched_].size == size) {
                 ++matched_;
-                return false;
+                if (last) *last = was_;
+                return piece_changed_;
             }
-            start_writing();
+            lay_down_anew();
         }
         new_pieces_.push_back({key_, uint32_t(piece_at_), size});
         while (matched_ < old_pieces_.size() && old_pieces_[matched_].key < key_)
@@ -1872,7 +1884,10 @@ public:
         bool found = false;
         if (matched_ < old_pieces_.size() && old_pieces_[matched_].key == key_) {
             const Piece& o = old_pieces_[matched_++];
-            was = {old_.data() + o.at, o.size};
+            // Bytes of the piece written over in place before the reading was laid down anew
+            // were kept aside.
+            was = piece_changed_ ? std::span<const uint8_t>(was_)
+                                 : std::span<const uint8_t>(old_.data() + o.at, o.size);
             found = true;
         }
         if (last) *last = was;
@@ -1882,9 +1897,9 @@ public:
     // Ends the reading: whether it read what the last one did. The log keeps this one's bytes;
     // `gone()` names the keys the last reading had and this one has not.
     bool end() {
-        if (lazy_ && matched_ != old_pieces_.size()) start_writing();
-        const bool same = lazy_ && valid_;
-        if (!lazy_) {
+        if (in_place_ && matched_ != old_pieces_.size()) lay_down_anew();
+        const bool same = in_place_ && !changed_ && valid_;
+        if (!in_place_) {
             while (matched_ < old_pieces_.size())
                 gone_.push_back(old_pieces_[matched_++].key);
             std::swap(old_, new_);
@@ -1899,19 +1914,20 @@ private:
     struct Piece {
         uint32_t key, at, size;
     };
-    // The reading so far was the last one's: from here on it is laid down anew.
-    void start_writing() {
-        if (!lazy_) return;
-        lazy_ = false;
+    // The reading so far came as the last one's: from here on it is laid down anew, after the
+    // pieces read so far (their bytes, written over where they changed, are this reading's).
+    void lay_down_anew() {
+        if (!in_place_) return;
+        in_place_ = false;
         new_.assign(old_.begin(), old_.begin() + ptrdiff_t(at_));
         new_pieces_.assign(old_pieces_.begin(), old_pieces_.begin() + ptrdiff_t(matched_));
     }
-    std::vector<uint8_t> old_, new_;
+    std::vector<uint8_t> old_, new_, was_;
     std::vector<Piece> old_pieces_, new_pieces_;
     std::vector<uint32_t> gone_;
     size_t at_ = 0, piece_at_ = 0, matched_ = 0;
     uint32_t key_ = 0;
-    bool lazy_ = true, valid_ = false;
+    bool in_place_ = true, changed_ = false, piece_changed_ = false, valid_ = false;
 };
 
 // A field of a record left out of the reading.
@@ -2101,10 +2117,11 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
             changed.all = true;
             return;
         }
-        for (size_t i = 0; i < n; ++i)
-            if (std::memcmp(was.data() + i * sizeof(Word), &layer_words[size_t(a) + i],
-                            sizeof(Word)) != 0)
-                mark_tile(changed, a + int32_t(i));
+        for (size_t i = 0; i < n; ++i) {
+            Word before;
+            std::memcpy(&before, was.data() + i * sizeof(Word), sizeof(Word));
+            if (before != layer_words[size_t(a) + i]) mark_tile(changed, a + int32_t(i));
+        }
     };
     for (int32_t y = 0; y < kMapRows; ++y) {
         const int32_t a = first[size_t(y)], b = last[size_t(y)];
