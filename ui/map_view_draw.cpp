@@ -1330,6 +1330,7 @@ WorkerPool& drawing_pool() {
     static WorkerPool pool(WorkerPool::threads_for_drawing());
     return pool;
 }
+// Band k, made if there are not so many yet (on the caller's thread, before any thread draws).
 DrawBand& drawing_band_number(int32_t k) {
     static std::vector<std::unique_ptr<DrawBand>> bands;
     while (int32_t(bands.size()) <= k)
@@ -1414,6 +1415,8 @@ bool draw_bands(const BandRun& run, bool on_threads, std::vector<double>* second
             (*seconds)[size_t(k)] =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
+    // The bands are made here, before the threads take them.
+    drawing_band_number(n - 1);
     if (on_threads) {
         drawing_pool().run(n, part);
     } else {
