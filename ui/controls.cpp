@@ -95,14 +95,19 @@ int32_t Control::fire(bool keep_count) {
     return current_button.taken;
 }
 
+void Control::fill_range() {
+    if (!is_scroll_bar(kind())) return;
+    if (scroll_action) scroll_action(argument, SCROLL_FILL_RANGE, &first_time, &last_time, &count);
+    grab = kGrabIdle;
+    clamp_range();
+}
+
 int32_t Control::scroll_input() {
     auto call = [&](int32_t code, int32_t* value) {
         if (scroll_action) scroll_action(argument, code, &first_time, &last_time, value);
     };
     if (list->refresh) {
-        call(SCROLL_FILL_RANGE, &count);
-        grab = kGrabIdle;
-        clamp_range();
+        fill_range();
         return 0;
     }
     clamp_range();
@@ -329,6 +334,9 @@ bool ControlList::run_record(size_t i, int32_t mode) {
         case WALK_LATE_DRAW:
             if (late) used->draw_control();
             break;
+        case WALK_FILL_RANGES:
+            used->fill_range();
+            break;
         default:
             break;
     }
@@ -353,7 +361,7 @@ void ControlList::walk(int32_t mode) {
             if (mode == WALK_INPUT && view_control_set.slide.active) return;
             slide_offset = slide_offset == 0 ? view_control_set.slide.offset : 0;
         } else if (w == CONTROL_POPUP_STOP) {
-            if (panel_manager.open_id > 0) return;
+            if (panel_manager.open_id > 0 && mode != WALK_FILL_RANGES) return;
         } else if (w == CONTROL_GROUP_WITH_SUBGROUPS) {
             // The first sub-group whose value matches is walked instead of the header's members.
             size_t k = i + 1 + size_t(c.picture);
@@ -387,6 +395,10 @@ void ControlList::handle_input() {
     sound_played = 0;
     view_control_set.mouse_on_control = 0;
     walk(WALK_INPUT);
+    // The input walk stops at the control that takes a click and passes over disabled ones (a
+    // panel's controls stay disabled from the last panel shown until this panel is drawn):
+    // every scroll bar still takes its range from this activation.
+    if (refresh) walk(WALK_FILL_RANGES);
     refresh = 0;
 }
 

@@ -103,6 +103,8 @@ struct Control {
     int32_t handle_input();
     void draw_control();
     void reset_state();
+    // A scroll bar asks its owner for its range and position (nothing for other controls).
+    void fill_range();
 
 private:
     int32_t fire(bool keep_count);
@@ -198,7 +200,15 @@ private:
     bool run_record(size_t i, int32_t mode);
 };
 
-enum : int32_t { WALK_INPUT = 0, WALK_DRAW = 1, WALK_RESET = 2, WALK_LATE_DRAW = 3 };
+// WALK_FILL_RANGES gives every scroll bar on the walk's way its range, whether or not it takes
+// input this pass.
+enum : int32_t {
+    WALK_INPUT = 0,
+    WALK_DRAW = 1,
+    WALK_RESET = 2,
+    WALK_LATE_DRAW = 3,
+    WALK_FILL_RANGES = 4
+};
 
 struct ControlLayoutRow {
     int32_t x;

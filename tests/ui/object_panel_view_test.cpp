@@ -5,6 +5,7 @@
 
 #include "chimps/chimp_table.h"
 #include "engine/gfx/sprite_bank.h"
+#include "engine/input/input.h"
 #include "engine/sound/fx_manager.h"
 #include "frontend/help_viewer.h"
 #include "net/net_session.h"
@@ -19,7 +20,10 @@
 #include "ui/object_clicks.h"
 #include "ui/object_panels.h"
 #include "ui/screen_manager.h"
+#include "ui/town_panels.h"
 #include "ui/view.h"
+#include "ui/view_lists.h"
+#include "ui/window_proc.h"
 
 namespace {
 
@@ -196,6 +200,74 @@ TEST_F(ObjectPanelViewTest, ThePanelStandsInTheFramePictureOfItsKind) {
         // The screen holds the pictures' 555 colours as 565.
         const uint16_t shown = uint16_t(((c.colour & 0x7FE0) << 1) | (c.colour & 0x1F));
         EXPECT_EQ(pixel(c.x, c.y), shown);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The keep's tax slider spans the levels and stands at the level in force however the panel is
+// opened: by a click or by Control with the keep's letter, after another building's panel (whose
+// drawing left the slider switched off), and with a press on another button in its first frame.
+TEST_F(ObjectPanelViewTest, TheTaxSliderSpansTheLevelsHoweverTheKeepsPanelOpens) {
+    ASSERT_TRUE(
+        datagen::write_file(folder / "help/ombrevia_zenlith_help.hlp", datagen::help_file_bytes()));
+    install_view_lists();
+    register_game_views();
+    register_interface_views();
+    ScreenManager& sm = screen_manager;
+    const int32_t keep = structure(5, STRUCT_KEEP1), post = structure(6, 8);
+    players[1].key_structures[0].structure = keep;
+    players[1].tax_level = 7;
+    // One frame as the loop runs it: the switch, the list's input, the view, the drawing.
+    const auto frame = [](int32_t x, int32_t y, bool left) {
+        mouse_frame(x, y, left);
+        screen_manager.apply_pending_switch();
+        if (view_control_set.active_list) view_control_set.active_list->handle_input();
+        run_current_view();
+        if (view_control_set.active_list) view_control_set.active_list->walk(WALK_DRAW);
+        advance_ms(20);
+    };
+    const auto tax_slider_control = []() -> const Control* {
+        for (const Control& c : view_control_set.active_list->table)
+            if (c.scroll_action == tax_slider) return &c;
+        return nullptr;
+    };
+    const struct Case {
+        const char* what;
+        bool by_key;
+        int32_t press_x, press_y;  // a press in the panel's first frame, or none
+    } cases[] = {
+        {"a click", false, -1, -1},
+        {"Control and H", true, -1, -1},
+        {"a press on the help button at once", false, 530, 570},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sm.switch_screen(VIEW_GAME, 0);
+        frame(700, 100, false);
+        ASSERT_EQ(click_own_structure(post), 1);
+        frame(700, 100, false);
+        sm.switch_screen(VIEW_GAME, 0);
+        frame(700, 100, false);
+        if (c.by_key) {
+            keyboard_state.control = 1;
+            main_window_proc(platform::Message{platform::MessageKind::key_down, 'H', 0, 0});
+            main_window_proc(platform::Message{platform::MessageKind::key_up, 'H', 0, 0});
+            keyboard_state.control = 0;
+        } else {
+            ASSERT_EQ(click_own_structure(keep), 1);
+        }
+        frame(c.press_x < 0 ? 700 : c.press_x, c.press_x < 0 ? 100 : c.press_y, c.press_x >= 0);
+        frame(700, 100, false);
+        ASSERT_EQ(sm.current_view, VIEW_GAME_OBJECT_PANEL);
+        ASSERT_EQ(sm.current_kind, 2);
+        const Control* slider = tax_slider_control();
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->first_time, 0);
+        EXPECT_EQ(slider->last_time, 11);
+        EXPECT_EQ(slider->count, 7);
     }
 }
 
