@@ -19,8 +19,10 @@
 #include "ui/game_views.h"
 #include "ui/interface_services.h"
 #include "ui/map_editor_view.h"
+#include "ui/map_view.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
+#include "ui/view_lists.h"
 
 namespace {
 
@@ -189,6 +191,41 @@ TEST_F(BuildPagesTest, TheBriefingButtonIsGreyedWhereNoBriefingStandsBehindTheGa
     }
     players[1].game_result = 0;
     front_end_state.trail_game = 0;
+}
+
+// The map editor's buildings button leads to the build menu's pages, whose terrain button leads
+// back to the tools; a game has no terrain button there.
+TEST_F(BuildPagesTest, TheEditorGoesToItsBuildPagesAndBackByTheMenuBar) {
+    install_view_lists();
+    register_game_views();
+    register_map_editor_view();
+    ScreenManager& sm = screen_manager;
+    const auto click = [&](int32_t x, int32_t y) {
+        for (const bool held : {true, false}) {
+            mouse_frame(x, y, held);
+            map_view.mouse_over_map = 0;  // the buttons stand on the panel
+            view_control_set.active_list->walk(WALK_DRAW);
+            view_control_set.active_list->handle_input();
+        }
+        sm.apply_pending_switch();
+    };
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
+    net_session.local_slot = 1;
+    sm.switch_delay = -1;
+    sm.switch_screen(VIEW_MAP_EDITOR, 0);
+    sm.apply_pending_switch();
+    ASSERT_EQ(sm.current_view, VIEW_MAP_EDITOR);
+    click(746, 421);
+    EXPECT_EQ(sm.current_view, VIEW_GAME);
+    EXPECT_EQ(sm.current_kind, GAME_PAGE_FIRST);
+    click(746, 585);
+    EXPECT_EQ(sm.current_view, VIEW_MAP_EDITOR);
+    // In a game the place holds the reports.
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
+    sm.switch_screen(VIEW_GAME, 0);
+    sm.apply_pending_switch();
+    click(746, 585);
+    EXPECT_NE(sm.current_view, VIEW_MAP_EDITOR);
 }
 
 }  // namespace
