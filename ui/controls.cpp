@@ -334,9 +334,6 @@ bool ControlList::run_record(size_t i, int32_t mode) {
         case WALK_LATE_DRAW:
             if (late) used->draw_control();
             break;
-        case WALK_FILL_RANGES:
-            used->fill_range();
-            break;
         default:
             break;
     }
@@ -344,6 +341,11 @@ bool ControlList::run_record(size_t i, int32_t mode) {
 }
 
 void ControlList::walk(int32_t mode) {
+    walk_records(mode);
+    if (mode == WALK_DRAW && refresh == kRefreshAtDraw) refresh = 0;
+}
+
+void ControlList::walk_records(int32_t mode) {
     slide_offset = 0;
     const size_t n = table.size();
     const int32_t kind_now = screen_manager.current_kind;
@@ -361,7 +363,7 @@ void ControlList::walk(int32_t mode) {
             if (mode == WALK_INPUT && view_control_set.slide.active) return;
             slide_offset = slide_offset == 0 ? view_control_set.slide.offset : 0;
         } else if (w == CONTROL_POPUP_STOP) {
-            if (panel_manager.open_id > 0 && mode != WALK_FILL_RANGES) return;
+            if (panel_manager.open_id > 0) return;
         } else if (w == CONTROL_GROUP_WITH_SUBGROUPS) {
             // The first sub-group whose value matches is walked instead of the header's members.
             size_t k = i + 1 + size_t(c.picture);
@@ -396,10 +398,10 @@ void ControlList::handle_input() {
     view_control_set.mouse_on_control = 0;
     walk(WALK_INPUT);
     // The input walk stops at the control that takes a click and passes over disabled ones (a
-    // panel's controls stay disabled from the last panel shown until this panel is drawn):
-    // every scroll bar still takes its range from this activation.
-    if (refresh) walk(WALK_FILL_RANGES);
-    refresh = 0;
+    // panel's controls stay disabled from the last panel shown until it is drawn), and the view
+    // sets up what its panel shows only as it is drawn: the first drawing gives every scroll bar
+    // its range as well.
+    if (refresh) refresh = kRefreshAtDraw;
 }
 
 void ControlList::apply_layout(int32_t alternative) {
