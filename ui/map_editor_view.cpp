@@ -341,10 +341,12 @@ std::array<Control, 31> editor_records = {
     side_button(1, CONTROL_BUTTON, press_editor_tool_button, EDITOR_BUTTON_LINE_LOCK),
     side_button(2, CONTROL_BUTTON, press_editor_tool_button, kEraseTool),
     side_button(3, CONTROL_BUTTON, press_editor_tool_button, EDITOR_BUTTON_MENU),
-    // Over the minimap: the way to the build menu's pages, where the map's buildings and troops
+    // Under the tools: the way to the build menu's pages, where the map's buildings and troops
     // are placed.
-    control_record(CONTROL_BUTTON, 706, 410, 84, 22, press_menu_bar_button, kToTheBuildings,
-                   draw_buildings_button, 0, DRAW_KIND_PLAIN, -1, -1),
+    control_record(CONTROL_BUTTON, 20 + 5 * (kButtonWidth + kGap),
+                   kToolY + 2 * (kButtonHeight + kGap), kButtonWidth, kButtonHeight,
+                   press_menu_bar_button, kToTheBuildings, draw_buildings_button, 0,
+                   DRAW_KIND_PLAIN, -1, -1),
     minimap_button(),
     control_end(),
 };

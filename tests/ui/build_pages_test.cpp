@@ -193,8 +193,8 @@ TEST_F(BuildPagesTest, TheBriefingButtonIsGreyedWhereNoBriefingStandsBehindTheGa
     front_end_state.trail_game = 0;
 }
 
-// The map editor's buildings button leads to the build menu's pages, whose terrain button leads
-// back to the tools; a game has no terrain button there.
+// The map editor's buildings button under its tools leads to the build menu's pages, whose terrain
+// button leads back to the tools; a game has no terrain button there.
 TEST_F(BuildPagesTest, TheEditorGoesToItsBuildPagesAndBackByTheMenuBar) {
     install_view_lists();
     register_game_views();
@@ -215,7 +215,7 @@ TEST_F(BuildPagesTest, TheEditorGoesToItsBuildPagesAndBackByTheMenuBar) {
     sm.switch_screen(VIEW_MAP_EDITOR, 0);
     sm.apply_pending_switch();
     ASSERT_EQ(sm.current_view, VIEW_MAP_EDITOR);
-    click(746, 421);
+    click(480, 578);
     EXPECT_EQ(sm.current_view, VIEW_GAME);
     EXPECT_EQ(sm.current_kind, GAME_PAGE_FIRST);
     click(746, 585);
