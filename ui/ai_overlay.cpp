@@ -1,9 +1,8 @@
 #include "ui/ai_overlay.h"
 
-#include <cstdio>
-
 #include "ai/ai_lords.h"
 #include "ai/ai_saved_state.h"
+#include "engine/core/strings.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
@@ -14,13 +13,6 @@ namespace {
 
 constexpr int32_t kRowHeight = 24;
 constexpr int32_t kLitColour = 0xCCFAFF;
-
-template <typename... Values>
-std::string format(const char* pattern, Values... values) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, values...);
-    return text;
-}
 
 // Players still in the game: not decided, their lord alive, and a computer lord or a human.
 bool shown(int32_t p) {
@@ -53,18 +45,18 @@ void add_row(std::vector<AiOverlayText>& out, int32_t p, int32_t y) {
     add(16, "-", colour);
     out.push_back({26, y + 1, colour, net_session.slot_names[size_t(p)].data()});
     add(202, stage_name(r.ai_stage), colour);
-    add(262, format("P:%d", r.ai_pause_countdown), colour);
-    add(302, format("Atk:%d W:%d", r.ai_target_player, r.ai_ally_wait), colour);
-    add(382, r.ai_lord != 0 ? format("AIV: %d", layout_number(p)) : "AIV:n/a", colour);
-    add(452, format("E:%d/%d", r.ai_group6_units, r.attacks_suffered + lord[83]), colour);
+    add(262, format_text("P:%d", r.ai_pause_countdown), colour);
+    add(302, format_text("Atk:%d W:%d", r.ai_target_player, r.ai_ally_wait), colour);
+    add(382, r.ai_lord != 0 ? format_text("AIV: %d", layout_number(p)) : "AIV:n/a", colour);
+    add(452, format_text("E:%d/%d", r.ai_group6_units, r.attacks_suffered + lord[83]), colour);
     // The army without its engineers, against the attack's length or against what it needs.
     const int32_t army = r.ai_attack_army - r.ai_army_counts[0];
     if (r.ai_attack_state != 0)
-        add(512, format("%d/%d", army, r.ai_attack_ticks), kLitColour);
+        add(512, format_text("%d/%d", army, r.ai_attack_ticks), kLitColour);
     else
-        add(512, format("Sg:%d/%d", army, r.ai_attack_size + lord[125]), colour);
-    add(592, format("Hr:%d/%d", r.ai_raider_units, ai_lords.raider_size(p, p)), colour);
-    add(657, format("Df:%d/%d", r.ai_defender_units, lord[96]), colour);
+        add(512, format_text("Sg:%d/%d", army, r.ai_attack_size + lord[125]), colour);
+    add(592, format_text("Hr:%d/%d", r.ai_raider_units, ai_lords.raider_size(p, p)), colour);
+    add(657, format_text("Df:%d/%d", r.ai_defender_units, lord[96]), colour);
 }
 
 }  // namespace
