@@ -13,8 +13,6 @@
 #include "chimps/tribe_table.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
-#include "net/chore.h"
-#include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "world/map_rows.h"
@@ -84,13 +82,6 @@ int32_t keep_rally_tile(int32_t player, int32_t& x, int32_t& y) {
 
 bool on_diamond_tile(int32_t x, int32_t y) {
     return is_on_diamond(x, y);
-}
-
-// The one order of an attack that travels as a chore: every machine issues it alike.
-void send_unit_order4(int32_t tribe, int32_t kind, int32_t target, int32_t serial) {
-    auto& a = net_session.chore_args;
-    a[0] = tribe, a[1] = kind, a[2] = target, a[3] = serial, a[4] = 0;
-    net_session.issue_chore(CHORE_ORDER_TRIBE);
 }
 
 }  // namespace
@@ -402,7 +393,10 @@ bool AiLords::attack_structure_near(int32_t tribe, int32_t slot) {
         return true;
     const int32_t s = pick_raid_target(players[t.player].ai_target_player);
     if (s == 0) return false;
-    send_unit_order4(tribe, TRIBE_ORDER_ATTACK_STRUCTURE, s, structure_table[s].serial);
+    // Every machine steps the lords alike in the same tick, so the order is given here and not
+    // sent as a chore: sent, it would come back once from each machine.
+    chimp_table.order_tribe_args(tribe, TRIBE_ORDER_ATTACK_STRUCTURE, s, structure_table[s].serial,
+                                 0);
     t.target_structure = int16_t(s);
     t.target_structure_serial = structure_table[s].serial;
     return true;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "tests/ai/lord_war_fixture.h"
 #include "world/map_rows.h"
 
@@ -257,6 +260,32 @@ TEST_F(AttackStepTest, TheCooldownEndsAfterTwentyTurns) {
     }
     ai_lords.run_attack(1);
     EXPECT_EQ(r.ai_attack_state, AI_ATTACK_IDLE);
+}
+
+// The storm sends the first group at the enemy lord and the next at one of his structures; that
+// order is the lord's own, given in his tick: nothing waits in the chore queue to be refused.
+TEST_F(AttackStepTest, TheStormOrdersAGroupAtAStructureAtOnce) {
+    structure_table.construct();
+    const int32_t quarry =
+        structure_table.create_structure(2, kMid + 24, kMid, 8, STRUCT_QUARRY, 3, 0, 0);
+    structure_table[quarry].state = STRUCT_STATE_FINISHED;
+    players[2].ai_structure_list[0] = int16_t(quarry);
+    players[2].ai_structure_count = 1;
+    players[1].ai_target_player = 2;
+    const int32_t guard = place(CHIMP_SWORDSMAN, kMid + 2, kMid, 1);
+    const int32_t man = place(CHIMP_MACEMAN, kMid + 3, kMid + 1, 1);
+    const int32_t first = group_in_slot(1, 192, {guard});
+    const int32_t second = group_in_slot(1, 193, {man});
+    ASSERT_TRUE(ai_lords.storm_keep(1));
+    EXPECT_EQ(tribe_table.rows[size_t(first)].target_structure, 0) << "the first goes for the lord";
+    const Tribe& t = tribe_table.rows[size_t(second)];
+    EXPECT_EQ(t.target_structure, quarry);
+    EXPECT_EQ(t.target_structure_serial, structure_table[quarry].serial);
+    const Chimp& c = chimp_table[man];
+    EXPECT_NE(c.stand_x, 0) << "the maceman walks to a place about the quarry";
+    EXPECT_LE(std::abs(c.stand_x - (kMid + 24)), 6);
+    EXPECT_LE(std::abs(c.stand_y - kMid), 6);
+    EXPECT_EQ(net_session.count_pending_chores(), 0);
 }
 
 }  // namespace

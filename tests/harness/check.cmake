@@ -24,8 +24,10 @@
 # the harness fails naming the first unmet one. A loading run checks those after its save.
 # cmake -DHARNESS=... -DMAP=... -DSCRIPT=... -DTICKS=... -DEVERY=... -DWORK=... -DMODE=...
 #       [-DSTART="--mode setup ..."] [-DSAVES=k1,k2] [-DEXPECTED=file] [-DOTHER_SCRIPT=file]
-#       [-DOTHER_START="..."] [-DREPORT=K] [-DFAILURE=regex] [-DVERSION=V]
+#       [-DOTHER_START="..."] [-DREPORT=K] [-DFAILURE=regex] [-DVERSION=V] [-DNO_REFUSALS=1]
 #       -P check.cmake
+# NO_REFUSALS: a script that sends no chores of its own fails on any chore the game refuses, since
+# every such chore is one the game's own players (the computer lords) issued wrongly.
 # START: the options every run of the script begins its game with, the loading runs too.
 file(MAKE_DIRECTORY ${WORK})
 separate_arguments(start_args UNIX_COMMAND "${START}")
@@ -40,6 +42,9 @@ function(run_harness out_var)
   endif()
   if(out STREQUAL "")
     message(FATAL_ERROR "harness printed no checksums")
+  endif()
+  if(NO_REFUSALS AND err MATCHES "chores: turn [0-9]+: [^\n]* refused: [^\n]*")
+    message(FATAL_ERROR "the game refused a chore it issued itself: ${CMAKE_MATCH_0}")
   endif()
   set(${out_var} "${out}" PARENT_SCOPE)
 endfunction()
