@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "chimps/chimp_types.h"
 #include "chimps/sector_map.h"
@@ -482,6 +484,11 @@ struct SiegeAi {
     void make_sortie_groups();
     void send_mace_sortie();
     void send_knight_sortie();
+
+    // ---- The developer's page (siege_debug_page.cpp) ----
+    // The page's lines, one per 16 pixels, for the current invader's set.
+    std::vector<std::string> debug_page_lines() const;
+    void draw_debug_page(int32_t x, int32_t y) const;
 };
 
 static_assert(offsetof(SiegeAi, slots) == 12);

@@ -2,6 +2,7 @@
 // at creation and checked again before use, and the ring walks around footprints.
 #include <cstdlib>
 
+#include "ai/castle_builder.h"
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
@@ -224,8 +225,10 @@ void StructureTable::recheck_player_access(int32_t owner) {
             continue;
         }
         const int32_t found = check_access_tile(row, 0);
-        if (found == 0 || found == 2) s.state = STRUCT_STATE_REMOVING;
-        // The castle builder's grid mark of the freed cell belongs to the computer lords.
+        if (found != 0 && found != 2) continue;
+        s.state = STRUCT_STATE_REMOVING;
+        // The castle builder keeps off the cell: a building there would be cut off as well.
+        ai_castle_builder.mark_grid_cell_built(s.tile_x, s.tile_y);
     }
 }
 

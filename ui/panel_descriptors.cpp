@@ -1,10 +1,12 @@
 // The popup panel descriptors: id, x, y (-1 centred), width, height, flags, colour; one row per
 // line in id order. Their draw callbacks and control lists belong to the panels' contents; the
 // nine debug pages share one list whose only record scrolls with the arrow keys.
+#include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
 #include "chimps/sector_map.h"
 #include "net/net_session.h"
 #include "rules/statistics_page.h"
+#include "ui/ai_overlay.h"
 #include "ui/dropdown_slider.h"
 #include "ui/popup_panels.h"
 
@@ -127,12 +129,25 @@ void draw_sector_page(int32_t x, int32_t y, int32_t, int32_t) {
     sector_map.draw_sector_debug_view(x + c.dx, y + c.dy + kDebugPageTop);
 }
 
+void draw_siege_page(int32_t x, int32_t y, int32_t, int32_t) {
+    const PanelCanvas c;
+    siege_ai.draw_debug_page(x + c.dx, y + c.dy + kDebugPageTop);
+}
+
+// The lords' rows begin a row below the corner, under the panel's strip.
+void draw_lords_page(int32_t x, int32_t y, int32_t, int32_t) {
+    const PanelCanvas c;
+    draw_ai_overlay(x + c.dx, y + c.dy);
+}
+
 PanelDraw descriptor_draw(int32_t id) {
     if (id == PANEL_DEBUG_TOTALS) return draw_statistics_read_out;
     if (id == PANEL_DEBUG_NETWORK) return draw_network_read_out<&NetSession::draw_debug_page>;
     if (id == PANEL_DEBUG_SPLINTER) return draw_network_read_out<&NetSession::draw_splinter_box>;
     if (id == PANEL_DEBUG_CHIMP) return draw_chimp_page;
     if (id == PANEL_DEBUG_SECTORS) return draw_sector_page;
+    if (id == PANEL_DEBUG_ZONES) return draw_siege_page;
+    if (id == PANEL_DEBUG_AI) return draw_lords_page;
     return nullptr;
 }
 

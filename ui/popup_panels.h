@@ -27,6 +27,7 @@ enum : int32_t {
 enum : int32_t {
     PANEL_DEBUG_TOTALS = 1,
     PANEL_DEBUG_CHIMP = 2,
+    PANEL_DEBUG_ZONES = 3,
     PANEL_DEBUG_NETWORK = 4,
     PANEL_GAME_MENU = 5,
     PANEL_LOAD_LIST = 9,
@@ -48,6 +49,7 @@ enum : int32_t {
     PANEL_POWERS = 130,
     PANEL_DEBUG_SPLINTER = 200,
     PANEL_DEBUG_SECTORS = 201,
+    PANEL_DEBUG_AI = 203,
 };
 
 constexpr int32_t kPanelCentred = -1;

@@ -190,7 +190,8 @@ void on_group_digit(int32_t group) {
 
 // The developer's read-outs over the map: F11 the network's debug page (with Shift the players'
 // statistics page, with Control the chimp page, which watches the leader of the selection, with
-// both the sector map's), F12 the splinter box.
+// both the sector map's), F12 the splinter box (with Shift the computer players' status, with
+// Control the siege AI's page).
 constexpr int32_t kNetworkDebugKey = VK_F1 + 10, kSplinterBoxKey = VK_F12;
 constexpr int32_t kCommaKey = 0xBC;
 
@@ -289,7 +290,12 @@ void on_key_down(int32_t vk, bool repeat) {
             }
             break;
         case kSplinterBoxKey:
-            toggle_debug_panel(PANEL_DEBUG_SPLINTER);
+            if (keyboard_state.shift)
+                toggle_debug_panel(PANEL_DEBUG_AI);
+            else if (keyboard_state.control)
+                toggle_debug_panel(PANEL_DEBUG_ZONES);
+            else
+                toggle_debug_panel(PANEL_DEBUG_SPLINTER);
             break;
         case 'V':
             if (screen_manager.is_map_view() && !mouse.right_down) {

@@ -1,5 +1,8 @@
 #include "engine/core/strings.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -54,4 +57,17 @@ bool contains_word(const char* text_in, const char* word_in) {
             return true;
     }
     return false;
+}
+
+std::string format_text(const char* pattern, ...) {
+    va_list args;
+    va_start(args, pattern);
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, pattern, measure);
+    va_end(measure);
+    std::string text(size_t(std::max(length, 0)), '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, pattern, args);
+    va_end(args);
+    return text;
 }

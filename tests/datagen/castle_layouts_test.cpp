@@ -76,7 +76,7 @@ TEST(StandInLayouts, EachLayoutHasOneKeepAndNumberedStepsAndComesOutAlikeEveryRu
 
 // Every layout holds what a lord makes war with: his barracks (or his mercenaries' post, as his
 // table has it), walls with a tower on each corner, a gate, his armoury and every workshop his
-// table names.
+// table names; and the bakeries and mills that feed him.
 TEST(StandInLayouts, EveryLayoutHoldsTheLordsBarracksTowersGateAndWorkshops) {
     auto f = std::make_unique<CastleLayoutFile>();
     for (int32_t lord = 1; lord <= kLayoutLords; ++lord) {
@@ -91,6 +91,10 @@ TEST(StandInLayouts, EveryLayoutHoldsTheLordsBarracksTowersGateAndWorkshops) {
             for (const Workshop& w : kWorkshops)
                 EXPECT_EQ(count_code(*f, {w.code}) > 0, scheme_count(lord, w.build_kind) > 0)
                     << "workshop code " << w.code;
+            // A lord who lives on bread has every bakery and mill of his table: with fewer his
+            // wheat farms' grain piles up while his people starve.
+            EXPECT_EQ(count_code(*f, {77}), scheme_count(lord, 75)) << "bakeries";
+            EXPECT_EQ(count_code(*f, {76}), scheme_count(lord, 74)) << "mills";
             // Four towers, each on a corner of the walls: two of its neighbours are walls.
             int32_t corner_towers = 0;
             for (int32_t c = 0; c < kLayoutCells; ++c) {

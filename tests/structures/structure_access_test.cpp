@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "ai/castle_builder.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "net/net_session.h"
@@ -80,6 +81,8 @@ TEST_F(StructureAccessTest, TheQuarryReachesFurtherDownThanOthers) {
     }
 }
 
+// A structure walled off from its owner's home still gets a tile from the last pass, which the
+// lords' recheck refuses: the structure goes, and their grid keeps off its cell.
 TEST_F(StructureAccessTest, AWalledOffStructureGetsItsTileFromTheLastPass) {
     players[1].key_structures[8].region = 5;  // the owner's home lies elsewhere
     for (int32_t y = 198; y < 204; ++y) {
@@ -91,8 +94,11 @@ TEST_F(StructureAccessTest, AWalledOffStructureGetsItsTileFromTheLastPass) {
     EXPECT_EQ(structure_table.check_access_tile(row, 1), 2);
     EXPECT_NE(structure_table[row].access_x, 0);
     structure_table[row].state = STRUCT_STATE_FINISHED;
+    const AiGrid& cell = grid_cell(200 / kGridCellTiles, 200 / kGridCellTiles);
+    ASSERT_EQ(cell.built_mark, 0);
     structure_table.recheck_player_access(1);
     EXPECT_EQ(structure_table[row].state, STRUCT_STATE_REMOVING);
+    EXPECT_NE(cell.built_mark, 0) << "the lords' grid keeps off the cut-off cell";
 }
 
 TEST_F(StructureAccessTest, ACheckKeepsAUsableTileAndSearchesAgainForNone) {

@@ -218,29 +218,62 @@ TEST_F(WorkshopTest, TheLordsCountsOfTheTick) {
               0);
 }
 
-// The computer lords list a player's buildings anew every tick, as each building's tick registers
-// itself: the stores, the services and the houses as well as the workshops.
-TEST_F(WorkshopTest, EveryKindOfBuildingRegistersWithTheLords) {
+// The computer lords list a player's buildings as each building's tick registers itself: the
+// producers, farms, stores, services, houses, workshops, barracks and the devices of fear and
+// joy. The keep, gates, towers, camps, the goods yard and the dungeon tick without telling them.
+TEST_F(WorkshopTest, TheBuildingsThatRegisterWithTheLordsAndThoseThatDoNot) {
     net_session.net_mode = NET_MODE_SKIRMISH_SETUP;
-    const int32_t types[] = {
-        STRUCT_MILL,   STRUCT_ARMOURY,     STRUCT_GRANARY,         STRUCT_INN,
-        STRUCT_HEALER, STRUCT_TRADEPOST,   STRUCT_ENGINEERS_GUILD, STRUCT_CHURCH1,
-        STRUCT_WELL,   STRUCT_OIL_SMELTER, STRUCT_HOUSE1,          STRUCT_FLETCHERS_WORKSHOP};
+    const struct {
+        int32_t type;
+        bool listed;
+    } cases[] = {
+        {STRUCT_MILL, true},
+        {STRUCT_ARMOURY, true},
+        {STRUCT_GRANARY, true},
+        {STRUCT_INN, true},
+        {STRUCT_HEALER, true},
+        {STRUCT_TRADEPOST, true},
+        {STRUCT_ENGINEERS_GUILD, true},
+        {STRUCT_CHURCH1, true},
+        {STRUCT_WELL, true},
+        {STRUCT_OIL_SMELTER, true},
+        {STRUCT_HOUSE1, true},
+        {STRUCT_FLETCHERS_WORKSHOP, true},
+        {STRUCT_WOODCUTTERS_HUT, true},
+        {STRUCT_IRON_MINE, true},
+        {STRUCT_QUARRY, true},
+        {STRUCT_WHEATFARM, true},
+        {STRUCT_BARRACKS, true},
+        {STRUCT_STABLES, true},
+        {STRUCT_GALLOWS, true},
+        {STRUCT_MAYPOLE, true},
+        {STRUCT_RAIDER_CAMP, true},
+        {STRUCT_KEEP1, false},
+        {STRUCT_GATE_MAIN, false},
+        {STRUCT_TOWER1, false},
+        {STRUCT_CAMPGROUND, false},
+        {STRUCT_GOODS_YARD, false},
+        {STRUCT_DUNGEON, false},
+        {STRUCT_RACK_FLOGGING, false},
+        {STRUCT_DOG_CAGE, false},
+    };
     std::vector<int32_t> rows;
-    int32_t x = 110;
-    for (const int32_t type : types) {
-        const int32_t row = place(2, type, x, 200, 4);
+    int32_t x = 60;
+    for (const auto& c : cases) {
+        const int32_t row = place(2, c.type, x, 200, 4);
+        ASSERT_NE(row, 0) << "type " << c.type;
         structure_table[row].state = STRUCT_STATE_FINISHED;
         rows.push_back(row);
-        x += 8;
+        x += 9;
     }
     players.reset_tick_counters();
+    tick();
     tick();
     const PlayerRecord& r = players[2];
     const auto listed = std::span(r.ai_structure_list).first(size_t(r.ai_structure_count));
     for (size_t i = 0; i < rows.size(); ++i)
-        EXPECT_NE(std::find(listed.begin(), listed.end(), rows[i]), listed.end())
-            << "type " << types[i];
+        EXPECT_EQ(std::find(listed.begin(), listed.end(), rows[i]) != listed.end(), cases[i].listed)
+            << "type " << cases[i].type;
 }
 
 // A computer lord's hut that has lost 20 woodcutters' worth and stands empty comes down in its

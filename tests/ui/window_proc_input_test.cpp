@@ -258,7 +258,8 @@ TEST_F(WindowProcInput, DigitsOnABuildingsPanelChooseItsGatheringMarkers) {
 }
 
 // F11 and F12 show and hide the network's debug page and splinter box over the map, nowhere else;
-// Shift with F11 the statistics page, Control the chimp page, both the sector map.
+// Shift with F11 the statistics page, Control the chimp page, both the sector map; Control with
+// F12 the siege page, Shift the lords' status.
 TEST_F(WindowProcInput, DebugReadOutKeys) {
     register_panel_descriptors();
     constexpr int32_t kF11 = platform::VK_F1 + 10;
@@ -287,5 +288,14 @@ TEST_F(WindowProcInput, DebugReadOutKeys) {
     EXPECT_EQ(panel_manager.open_id, PANEL_DEBUG_CHIMP);
     send(MessageKind::key_down, kF11);
     EXPECT_EQ(panel_manager.open_id, -1);
+    // F12 with Control the siege AI's page, with Shift the computer players' status.
+    send(MessageKind::key_down, platform::VK_F12);
+    EXPECT_EQ(panel_manager.open_id, 3);
     keyboard_state.control = 0;
+    keyboard_state.shift = 1;
+    send(MessageKind::key_down, platform::VK_F12);
+    EXPECT_EQ(panel_manager.open_id, 203);
+    send(MessageKind::key_down, platform::VK_F12);
+    EXPECT_EQ(panel_manager.open_id, -1);
+    keyboard_state.shift = 0;
 }

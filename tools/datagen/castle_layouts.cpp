@@ -412,8 +412,10 @@ std::vector<Item> first_buildings(int32_t lord, int32_t number) {
         {CODE_BARRACKS, wanted(lord, 87) > 0 ? 1 : 0},
         {CODE_MERCENARY_POST, wanted(lord, 86) > 0 ? 1 : 0},
         {CODE_HOUSE, houses - houses / 2},
-        {CODE_MILL, wanted(lord, 75) > 0 ? 1 : 0},
-        {CODE_BAKER, some(lord, 75, 2, number)},
+        // A lord who lives on bread bakes it in every layout with all the bakeries and mills his
+        // table wants: one bakery cannot keep up with his wheat farms.
+        {CODE_MILL, wanted(lord, 74)},
+        {CODE_BAKER, wanted(lord, 75)},
         {CODE_BREWER, some(lord, 76, 2, number)},
         {CODE_ENGINEERS_GUILD, 1},
     };
