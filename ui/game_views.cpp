@@ -1095,7 +1095,7 @@ constexpr Control food_switch(int32_t x, int32_t food) {
 }
 
 // The object panel view: the map input as in the game view, after the click that leaves it.
-std::array<Control, 119> object_panel_records = {
+std::array<Control, 120> object_panel_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -1218,6 +1218,7 @@ std::array<Control, 119> object_panel_records = {
     food_switch(334, 0),
     food_switch(414, 3),
     reports_button(),
+    terrain_button(),
     minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
     minimap_button(CONTROL_RIGHT_BUTTON, on_minimap_right, 2),
     control_end(),

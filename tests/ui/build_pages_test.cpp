@@ -220,6 +220,13 @@ TEST_F(BuildPagesTest, TheEditorGoesToItsBuildPagesAndBackByTheMenuBar) {
     EXPECT_EQ(sm.current_kind, GAME_PAGE_FIRST);
     click(746, 585);
     EXPECT_EQ(sm.current_view, VIEW_MAP_EDITOR);
+    // From a building's panel as well.
+    sm.object_view_kind = 45;
+    sm.switch_screen(VIEW_GAME_OBJECT_PANEL, 0);
+    sm.apply_pending_switch();
+    ASSERT_EQ(sm.current_view, VIEW_GAME_OBJECT_PANEL);
+    click(746, 585);
+    EXPECT_EQ(sm.current_view, VIEW_MAP_EDITOR);
     // In a game the place holds the reports.
     game_session.game_mode = GAME_MODE_SETUP_GAME;
     sm.switch_screen(VIEW_GAME, 0);
