@@ -2057,25 +2057,31 @@ constexpr uint32_t kFiresPiece = 0, kRunPieces = 1u << 28, kTilePieces = 2u << 2
                    kStructurePieces = 3u << 28, kPieceKind = 15u << 28;
 constexpr uint32_t kRunLayers = 32;
 
-// The grid row of the frame each walked tile lies on (tiles not walked this frame hold a stale
-// stamp).
-struct TileRows {
-    std::vector<int16_t> row = std::vector<int16_t>(kTileCount, 0);
+// The tiles a reading found changed (marked with the reading's serial); once it is done, the grid
+// rows holding them are looked up by walking the frame's cells again, which a still frame never
+// needs to.
+struct TileMarks {
     std::vector<uint32_t> stamp = std::vector<uint32_t>(kTileCount, 0);
     uint32_t serial = 0;
-    int32_t of(int32_t t) const {
-        return t > 0 && t < kTileCount && stamp[size_t(t)] == serial ? row[size_t(t)] : -1;
+    bool any = false;
+    void begin() {
+        if (++serial == 0) {
+            std::fill(stamp.begin(), stamp.end(), 0);
+            serial = 1;
+        }
+        any = false;
     }
+    bool marked(int32_t t) const { return stamp[size_t(t)] == serial; }
 };
-TileRows tile_rows;
+TileMarks tile_marks;
 
 void mark_tile(ChangedRows& changed, int32_t t) {
-    const int32_t l = tile_rows.of(t);
-    if (l < 0 || size_t(l) >= changed.rows.size()) {
+    if (t <= 0 || t >= kTileCount) {
         changed.all = true;
         return;
     }
-    changed.rows[size_t(l)] = 1;
+    tile_marks.stamp[size_t(t)] = tile_marks.serial;
+    tile_marks.any = true;
 }
 
 // The cells the drawing walks, with everything on them it reads. The walked tiles of a map row
@@ -2089,10 +2095,7 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
     static std::array<int32_t, kMapRows> first{}, last{};
     first.fill(INT32_MAX);
     last.fill(-1);
-    if (++tile_rows.serial == 0) {
-        std::fill(tile_rows.stamp.begin(), tile_rows.stamp.end(), 0);
-        tile_rows.serial = 1;
-    }
+    tile_marks.begin();
     for (int32_t l = 0; l < rows; ++l) {
         const int32_t p = walk.place(l) + walk.first_col;
         for (int32_t i = 0; i < walk.cells(l); ++i) {
@@ -2104,8 +2107,6 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
                 size_t(std::clamp<int32_t>(map_rows.tile_row[size_t(t)], 0, kMapRows - 1));
             first[y] = std::min(first[y], t);
             last[y] = std::max(last[y], t);
-            tile_rows.row[size_t(t)] = int16_t(l);
-            tile_rows.stamp[size_t(t)] = tile_rows.serial;
         }
     }
     std::span<const uint8_t> was;
@@ -2226,6 +2227,15 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
                     s > 0 && s < kStructureRows && structure_changed[size_t(s)])
                     mark_tile(changed, t);
         std::fill(structure_changed.begin(), structure_changed.end(), 0);
+    }
+    if (tile_marks.any) {
+        for (int32_t l = 0; l < rows && size_t(l) < changed.rows.size(); ++l) {
+            const int32_t p = walk.place(l) + walk.first_col;
+            for (int32_t i = 0; i < walk.cells(l); ++i)
+                if (const int32_t t = grid_cell(p + i);
+                    t > 0 && t < kTileCount && tile_marks.marked(t))
+                    changed.rows[size_t(l)] = 1;
+        }
     }
     // A change that named no row is taken to be everywhere.
     if (!same &&
