@@ -164,7 +164,9 @@ struct MapView {
     // The sprite queues of a frame drawn whole (each band of a frame has its own).
     SpriteQueues sprite_queues;
     // How many bands a frame is drawn in, each on a thread of its own: 0 as many as the machine
-    // has cores (at most 8), 1 the whole frame on the caller's thread.
+    // has cores (at most 8), 1 the whole frame on the caller's thread, kBandsAsNeeded (the
+    // game's) as few as draw a frame in good time (see bands_as_needed).
+    static constexpr int32_t kBandsAsNeeded = -1;
     int32_t draw_bands;
     // How far above and below its grid row what a row's cells draw reaches, as the last frames
     // measured it, by the row's number in the view-order grid: a band walks the rows that reach

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -1338,6 +1339,32 @@ DrawBand& drawing_band_number(int32_t k) {
     return *bands[size_t(k)];
 }
 
+// The bands the view draws in when it leaves that to the drawing, and the processor time its whole
+// frames took of late (a running mean).
+struct BandsChosen {
+    double seconds = 0;
+    int32_t bands = 1;
+};
+BandsChosen bands_chosen;
+
+// How many bands this frame is drawn in.
+int32_t frame_bands(const MapView& v, int32_t threads) {
+    if (v.draw_bands > 0) return v.draw_bands;
+    if (v.draw_bands == 0) return threads;
+    return std::clamp(bands_chosen.bands, 1, std::max(threads, 1));
+}
+
+// A whole frame took `seconds` of processor time to draw, all its bands together.
+void note_whole_frame_drawn(double seconds, int32_t threads) {
+    BandsChosen& c = bands_chosen;
+    c.seconds = c.seconds > 0 ? c.seconds + (seconds - c.seconds) / 8 : seconds;
+    c.bands = bands_as_needed(c.seconds, c.bands, threads);
+}
+
+double seconds_since(std::chrono::steady_clock::time_point started) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
 // How far each row is taken to reach this frame: what its neighbours reached last frame, and some.
 void reach_allowed(const RowWalk& walk, int32_t rows, std::vector<int32_t>& up,
                    std::vector<int32_t>& down) {
@@ -1411,9 +1438,7 @@ bool draw_bands(const BandRun& run, bool on_threads, std::vector<double>* second
     auto part = [&](int32_t k) {
         const auto started = std::chrono::steady_clock::now();
         draw_band(run, k, whole, words, mouse_row);
-        if (seconds)
-            (*seconds)[size_t(k)] =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (seconds) (*seconds)[size_t(k)] = seconds_since(started);
     };
     // The bands are made here, before the threads take them.
     drawing_band_number(n - 1);
@@ -1456,10 +1481,11 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     // A band for every thread, the caller's included: measured on a loaded machine this beat
     // leaving a thread free for whatever else the machine runs.
     const int32_t threads = WorkerPool::threads_for_drawing();
-    const int32_t n = v.draw_bands > 0 ? v.draw_bands : threads;
+    const int32_t n = frame_bands(v, threads);
     static uint32_t frame_number = 0;
     if (++frame_number == 0) ++frame_number;
     if (n <= 1) {
+        const auto started = std::chrono::steady_clock::now();
         // One band on the caller's thread: it walks every row, and measures how far each reaches
         // as the bands do, for the frames drawn in part.
         BandRun run{walk,
@@ -1473,6 +1499,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         reach_allowed(walk, rows, run.up, run.down);
         draw_bands(run, false);
         drawing_band_number(0).keep(true);
+        note_whole_frame_drawn(seconds_since(started), threads);
         return true;
     }
     // Where the bands meet and how long each drew last frame: what a band holds varies over the
@@ -1503,6 +1530,10 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     }
     for (int32_t k = 0; k < n; ++k)
         drawing_band_number(k).keep(true);
+    double drawing = 0;
+    for (const double t : seconds)
+        drawing += t;
+    note_whole_frame_drawn(drawing, threads);
     return true;
 }
 
@@ -1590,8 +1621,8 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const std::vector<uint
         display.clear_map_view_rows(first, last);
     }
     run.fires = fires_before_rows(walk, rows);
-    const int32_t threads = WorkerPool::threads_for_drawing();
-    const bool on_threads = threads > 1 && v.draw_bands != 1 && run.first.size() > 1;
+    const bool on_threads =
+        frame_bands(v, WorkerPool::threads_for_drawing()) > 1 && run.first.size() > 1;
     if (!draw_bands(run, on_threads)) {
         ++v.frames_redrawn_whole;
         return false;
@@ -1736,6 +1767,18 @@ void MapView::draw_picture() {
     sb.half_size = 0;
     sb.draw_target = saved_target;
     frame_animation_reads.fetch_or(animation_words_read, std::memory_order_relaxed);
+}
+
+int32_t bands_as_needed(double seconds, int32_t bands, int32_t threads) {
+    threads = std::max(threads, 1);
+    bands = std::clamp(bands, 1, threads);
+    if (!(seconds > 0)) return bands;
+    auto fitting = [&](double budget) {
+        return int32_t(std::clamp(std::ceil(seconds / budget), 1.0, double(threads)));
+    };
+    const int32_t wanted = fitting(kFrameDrawingBudget);
+    if (wanted >= bands) return wanted;
+    return std::max(wanted, std::min(bands, fitting(0.75 * kFrameDrawingBudget)));
 }
 
 // ---- A still frame shown again ---------------------------------------------------------------

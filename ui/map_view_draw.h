@@ -143,6 +143,16 @@ struct DrawBand {
     void keep(bool hand_on);
 };
 
+// The bands a view that leaves it to the drawing (MapView::kBandsAsNeeded) draws its next frame
+// in, from the processor time its whole frames took of late, all bands together (`seconds`), the
+// bands it drew them in and the drawing threads there are. Every band walks again the rows that
+// reach into it from its neighbours and wakes a thread of its own, so the fewest bands that draw
+// a frame within kFrameDrawingBudget cost the machine least. The count goes down only once the
+// frame fits in fewer with a quarter of the budget to spare, so that it does not change at every
+// frame.
+constexpr double kFrameDrawingBudget = 0.008;
+int32_t bands_as_needed(double seconds, int32_t bands, int32_t threads);
+
 // What each grid row of the last frame drawn found as it was drawn: the sound sources it counted
 // and the footprint tiles of structures. A frame that draws only some rows again hands on what
 // the others found.

@@ -103,6 +103,7 @@ void MapView::construct() {
     sparkle_seed = 1;
     special_marks_shown = 1;
     draw_changed_rows_only = 1;
+    draw_bands = kBandsAsNeeded;
     build_view_grids();
 }
 

@@ -19,6 +19,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "tools/datagen/formats.h"
 #include "ui/map_view.h"
+#include "ui/map_view_draw.h"
 #include "world/fly_table.h"
 #include "world/logic_bits.h"
 #include "world/world_map.h"
@@ -203,7 +204,7 @@ TEST_F(MapViewBandsTest, ABandedFrameIsTheWholeFrameInEveryZoomAndRotation) {
             const auto before = std::make_unique<MapView>(map_view);
             const Drawn whole = draw_with(1);
             map_view = *before;
-            for (const int32_t bands : {4, 7}) {
+            for (const int32_t bands : {4, 7, MapView::kBandsAsNeeded}) {
                 map_view = *before;
                 const Drawn banded = draw_with(bands);
                 EXPECT_EQ(map_view.frames_redrawn_whole, redrawn) << "drawn in " << bands;
@@ -258,6 +259,32 @@ TEST_F(MapViewBandsTest, ADrawReachingPastTheBandsIsDrawnWholeThenAllowedFor) {
     draw_with(4);
     EXPECT_EQ(most(), kept - 2);
     EXPECT_EQ(map_view.frames_redrawn_whole, before->frames_redrawn_whole);
+}
+
+// A view left to choose draws on as few threads as draw its frames in good time: more when the
+// frames take longer than the budget, fewer only once they fit with room to spare.
+TEST(MapViewBandsChosenTest, TheBandsFollowTheTimeAFrameTakesByCase) {
+    struct Case {
+        const char* what;
+        double seconds;
+        int32_t bands, threads, expected;
+    };
+    const double budget = kFrameDrawingBudget;
+    const Case cases[] = {
+        {"nothing measured yet", 0, 3, 8, 3},
+        {"a quick frame", 0.25 * budget, 1, 8, 1},
+        {"just over the budget", 1.1 * budget, 1, 8, 2},
+        {"several budgets", 3.5 * budget, 1, 8, 4},
+        {"more than the threads", 20 * budget, 1, 4, 4},
+        {"a single thread", 20 * budget, 1, 1, 1},
+        {"fits in fewer, no room to spare", 1.7 * budget, 3, 8, 3},
+        {"fits in one, no room to spare", 0.9 * budget, 2, 8, 2},
+        {"fits in fewer with room", 1.4 * budget, 3, 8, 2},
+        {"quick again", 0.5 * budget, 3, 8, 1},
+        {"more bands than threads", 0.1 * budget, 8, 2, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bands_as_needed(c.seconds, c.bands, c.threads), c.expected) << c.what;
 }
 
 // The frame loop draws a frame only when something it is drawn from changed; a still view's
