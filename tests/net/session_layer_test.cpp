@@ -180,6 +180,13 @@ TEST_F(SessionLayerTest, ARefreshKeepsTheChosenSessionInTheVisibleRows) {
     NetSession& n = net_session;
     ListedSessions listed;
     n.session_provider = &listed;
+    // Closed and let go before the provider goes, whichever way the test ends.
+    struct Leave {
+        ~Leave() {
+            net_session.close();
+            net_session.session_provider = nullptr;
+        }
+    } leave;
     struct Row {
         const char* what;
         int32_t count, first_tag;  // the list after the refresh; the chosen session has tag 3
