@@ -24,6 +24,8 @@
 #include "tests/support/setup_packets.h"
 #include "ui/screen_manager.h"
 
+namespace join_chores_test {
+
 namespace {
 
 using namespace setup_packets;
@@ -733,3 +735,5 @@ TEST_F(ThreeMachinesTest, EveryMachineEndsTheHandshakeWithTheSameTables) {
 }
 
 }  // namespace
+
+}  // namespace join_chores_test

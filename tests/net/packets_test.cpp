@@ -8,6 +8,8 @@
 #include "tests/net/wire_fixture.h"
 #include "ui/screen_manager.h"
 
+namespace packets_test {
+
 namespace {
 
 using platform::Delivery;
@@ -358,3 +360,5 @@ TEST_F(WireTest, BecomingHostTakesOverTheHostsDuties) {
     EXPECT_EQ(net_session.is_host, 0);
     EXPECT_EQ(net_session.host_slot, 2);
 }
+
+}  // namespace packets_test

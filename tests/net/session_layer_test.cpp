@@ -17,6 +17,8 @@
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 
+namespace session_layer_test {
+
 namespace {
 
 using platform::SessionResult;
@@ -342,3 +344,5 @@ TEST_F(SessionLayerTest, OverSocketsAJoinerReachesTheHostsReceiveLoop) {
 }
 
 }  // namespace
+
+}  // namespace session_layer_test
