@@ -119,6 +119,7 @@ void SpriteBank::construct(int32_t pool_bytes, int32_t picture_area_bytes) {
         return;
     }
     tgx_slots.fill({});
+    tgx_runs.fill({});
     tgx_count = 0;
     tgx_top = kTgxSlots - 1;
     reset_tgx_clip_rect();
@@ -129,6 +130,7 @@ void SpriteBank::construct(int32_t pool_bytes, int32_t picture_area_bytes) {
 void SpriteBank::destroy() {
     pool.reset();
     tgx_area.reset();
+    tgx_runs.fill({});
     face_tiles = {};
     face_tile_bytes.fill(0);
     tgx_count = 0;
@@ -197,6 +199,7 @@ int32_t SpriteBank::load_picture(const std::string& path, bool convert) {
     TgxSlot& slot = tgx_slots[size_t(tgx_count)];
     slot.width = w;
     slot.height = h;
+    tgx_runs[size_t(tgx_count)].made = false;
     tgx_slots[size_t(tgx_count) + 1].start = int32_t(start + size);
     return tgx_count++;
 }
@@ -233,6 +236,7 @@ int32_t SpriteBank::load_tgx_temporary(const char* name) {
     slot.start = int32_t(start);
     slot.width = w;
     slot.height = h;
+    tgx_runs[size_t(t)].made = false;
     slot.top_used = int32_t(used + size);
     tgx_slots[size_t(t) - 1].top_used = int32_t(used + size);
     tgx_top = t - 1;
@@ -295,10 +299,88 @@ void SpriteBank::reset_tgx_clip_rect() {
                       display.height > 0 ? display.height : 600);
 }
 
+namespace {
+
+void make_tgx_runs(TgxRuns& r, const TgxRuns::MadeFrom& from) {
+    r = {};
+    r.made = true;
+    r.made_from = from;
+    r.line_first.push_back(0);
+    RleCursor cursor({from.data, from.size}, from.width, 2);
+    for (int32_t l = 0; l < from.height; ++l) {
+        int32_t end = -1;  // where the last run of the line ended, while it can be continued
+        r.last_line_whole =
+            cursor.line([&](uint8_t kind, int32_t column, int32_t n, const uint8_t* pixels) {
+                if (kind != RLE_COPY && kind != RLE_FILL) {
+                    end = -1;
+                    return;
+                }
+                if (column != end) r.runs.push_back({column, 0, uint32_t(r.pixels.size())});
+                r.runs.back().length += n;
+                end = column + n;
+                if (kind == RLE_COPY) {
+                    for (int32_t i = 0; i < n; ++i)
+                        r.pixels.push_back(load_pixel16(pixels + 2 * i));
+                } else {
+                    r.pixels.insert(r.pixels.end(), size_t(n), load_pixel16(pixels));
+                }
+            });
+        r.line_first.push_back(uint32_t(r.runs.size()));
+        if (!r.last_line_whole) break;
+    }
+}
+
+}  // namespace
+
 void SpriteBank::draw_tgx(int32_t slot, int32_t x, int32_t y) {
     if (!tgx_slot_loaded(slot)) return;
     const TgxSlot& s = tgx_slots[size_t(slot)];
-    decode_tgx(x, y, {s.width, s.height, {tgx_data(slot), tgx_data_size(slot)}});
+    const TgxRuns::MadeFrom from{tgx_data(slot), tgx_data_size(slot), s.width, s.height};
+    TgxRuns& runs = tgx_runs[size_t(slot)];
+    if (!runs.made || runs.made_from != from) make_tgx_runs(runs, from);
+    draw_tgx_runs(x, y, runs);
+}
+
+void SpriteBank::draw_tgx_runs(int32_t x, int32_t y, const TgxRuns& image) {
+    uint16_t* target;
+    int32_t pitch_pixels, target_width, target_height;
+    if (tgx_target == 1) {
+        target = display.buffer_pixels;
+        pitch_pixels = kMapBufferWidth;
+        target_width = kMapBufferWidth;
+        target_height = kMapBufferHeight;
+    } else {
+        target = display.screen_pixels;
+        pitch_pixels = display.pitch / 2;
+        target_width = display.width;
+        target_height = display.height;
+    }
+    if (!target || image.made_from.height <= 0) return;
+    // As decode_tgx: clipped to the clip rectangle, ending at the first damaged line (a line above
+    // the clip included).
+    const int32_t cx1 = std::max(tgx_clip_x1, 0), cx2 = std::min(tgx_clip_x2, target_width);
+    const int32_t cy1 = std::max(tgx_clip_y1, 0), cy2 = std::min(tgx_clip_y2, target_height);
+    const int64_t last = std::min<int64_t>(int64_t(y) + image.made_from.height, cy2);
+    for (int64_t row = y; row < last; ++row) {
+        const int32_t l = int32_t(row - y);
+        if (l >= image.lines()) return;
+        const bool whole = l + 1 < image.lines() || image.last_line_whole;
+        if (row < cy1) {
+            if (!whole) return;
+            continue;
+        }
+        uint16_t* line = target + size_t(row) * size_t(pitch_pixels);
+        for (uint32_t k = image.line_first[size_t(l)]; k < image.line_first[size_t(l) + 1]; ++k) {
+            const TgxRuns::Run& run = image.runs[k];
+            const int64_t left = int64_t(x) + run.column;
+            const int64_t from = std::max<int64_t>(left, cx1);
+            const int64_t to = std::min<int64_t>(left + run.length, cx2);
+            if (from >= to) continue;
+            std::memcpy(line + from, image.pixels.data() + run.first_pixel + (from - left),
+                        size_t(to - from) * 2);
+        }
+        if (!whole) return;
+    }
 }
 
 void SpriteBank::decode_tgx(int32_t x, int32_t y, const RleSprite& image) {

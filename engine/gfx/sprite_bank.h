@@ -96,6 +96,33 @@ struct TgxSlot {
 
 struct Gm1Staged;
 
+// A picture's lines as the runs of pixels they draw: the copy and fill runs that meet are one run,
+// its pixels laid out in a block of their own, so that drawing the picture again copies each run
+// at once rather than walking the run-length data token by token. Made the first time the picture
+// is drawn, from the bytes its slot then held; `made_from` names them, and a slot loaded again is
+// made anew.
+struct TgxRuns {
+    struct Run {
+        int32_t column, length;
+        uint32_t first_pixel;
+    };
+    struct MadeFrom {
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        int32_t width = 0, height = 0;
+        bool operator==(const MadeFrom&) const = default;
+    };
+    bool made = false;
+    MadeFrom made_from;
+    // Line l's runs are runs[line_first[l] .. line_first[l + 1] - 1]. The lines stop at the first
+    // one that is damaged; `last_line_whole` says whether the last one held ended as it should.
+    std::vector<uint32_t> line_first;
+    std::vector<Run> runs;
+    std::vector<uint16_t> pixels;
+    bool last_line_whole = true;
+    int32_t lines() const { return int32_t(line_first.size()) - 1; }
+};
+
 struct SpriteBank {
     // The drawing words: where a draw goes, at which scale, inside which rows and with which
     // palette. Each thread has its own, so that the map view can draw the bands of a frame on
@@ -153,6 +180,8 @@ struct SpriteBank {
     int32_t tgx_count;  // permanent slots in use, growing up from slot 0
     int32_t tgx_top;    // the next temporary slot, growing down from 99
     int32_t tgx_clip_x1, tgx_clip_y1, tgx_clip_x2, tgx_clip_y2;
+    // Each slot's picture as its runs (see TgxRuns), for draw_tgx.
+    std::array<TgxRuns, kTgxSlots> tgx_runs;
 
     // Image tables by global image number (1 .. next_image - 1).
     std::array<Gm1ImageHeader, kMaxImages> image_headers;
@@ -203,6 +232,8 @@ struct SpriteBank {
     // Copies a 16-bit run-length image to the picture target, clipped to the picture clip
     // rectangle in rows and columns.
     void decode_tgx(int32_t x, int32_t y, const RleSprite& image);
+    // The same from the picture's runs, as draw_tgx draws a slot.
+    void draw_tgx_runs(int32_t x, int32_t y, const TgxRuns& runs);
     // Releases every permanent and temporary picture.
     void release_pictures();
 

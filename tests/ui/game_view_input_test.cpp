@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -772,6 +773,44 @@ TEST_F(GameViewInputTest, EdgePicturesAreLoadedOncePerKind) {
         draw_edge_pictures(i % 2 == 1, false);
         EXPECT_EQ(sprite_bank.tgx_count, i == 0 ? 2 : 4) << i;
     }
+}
+
+// Each switch shows the edge pictures of its kind, drawn again from the same slots.
+TEST_F(GameViewInputTest, EdgePicturesShowTheirKindAtEverySwitch) {
+    DataFolder folder;
+    display.set_video_mode(1, SCREEN_MODE_1024X768);
+    sprite_bank.construct(1024, 1 << 20);
+    const struct {
+        const char* name;
+        uint16_t colour;
+    } pictures[] = {{"edge1024l", 0x1234},
+                    {"edge1024r", 0x2345},
+                    {"edge_military_1024l", 0x3456},
+                    {"edge_military_1024r", 0x4567}};
+    for (const auto& p : pictures) {
+        datagen::Picture picture(112, 600, p.colour);
+        for (int32_t y = 0; y < 600; y += 3)
+            picture.at(y % 112, y) = datagen::kTransparent;
+        ASSERT_TRUE(datagen::write_tgx(std::string("gfx/") + p.name + ".tgx", picture));
+    }
+    auto pixel = [](int32_t x, int32_t y) {
+        return display.screen_pixels[size_t(y) * size_t(display.pitch / 2) + size_t(x)];
+    };
+    std::array<uint16_t, 2> left{}, right{};
+    for (int32_t i = 0; i < 6; ++i) {
+        const bool military = i % 2 == 1;
+        draw_edge_pictures(military, false);
+        const uint16_t l = pixel(5, display.height - 10), r = pixel(1000, display.height - 10);
+        if (i < 2) {
+            left[size_t(military)] = l, right[size_t(military)] = r;
+            continue;
+        }
+        EXPECT_EQ(l, left[size_t(military)]) << i;
+        EXPECT_EQ(r, right[size_t(military)]) << i;
+    }
+    EXPECT_NE(left[0], left[1]);
+    EXPECT_NE(right[0], right[1]);
+    EXPECT_NE(left[0], right[0]);
 }
 
 // The right edge picture follows the table of screen modes; 800 x 600 has none.

@@ -464,6 +464,63 @@ TEST_F(PictureSlotTest, TheDecoderClipsRunsToTheRectangle) {
     EXPECT_TRUE(sprite_bank.tgx_starts_transparent(0) == false);
 }
 
+// A picture drawn again is drawn from its runs as the slot held them when it was first drawn: the
+// pixels are those the run-length data decodes to, wherever the picture stands and however it is
+// clipped, and a slot loaded again draws its new picture.
+TEST_F(PictureSlotTest, APictureDrawnAgainIsThePictureDecoded) {
+    // Lines longer than a run, transparent gaps, fills meeting copies, a line all transparent.
+    auto picture = [](uint16_t seed) {
+        Picture p(75, 6, kTransparent);
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 75; ++x) {
+                if (y == 4 || (x / 9 + y) % 4 == 3) continue;
+                p.at(x, y) = (x / 5) % 2 ? uint16_t(seed + y) : uint16_t(seed + 31 * x + y);
+            }
+        return p;
+    };
+    datagen::write_file("gfx/one.tgx", datagen::tgx_bytes(picture(0x0100)));
+    datagen::write_file("gfx/two.tgx", datagen::tgx_bytes(picture(0x2200)));
+    const struct {
+        const char* what;
+        int32_t x, y;
+        ScreenRect clip;
+    } cases[] = {
+        {"whole", 100, 50, {0, 0, 800, 600}},
+        {"clipped inside", 90, 40, {110, 42, 140, 45}},
+        {"above and left of the screen", -30, -3, {0, 0, 800, 600}},
+        {"past the screen's edges", 760, 597, {0, 0, 800, 600}},
+    };
+    auto drawn = [&](int32_t slot, bool decoded, int32_t x, int32_t y) {
+        std::fill(display.screen_surface.begin(), display.screen_surface.end(), uint16_t(0x5A5A));
+        if (decoded)
+            sprite_bank.decode_tgx(x, y,
+                                   {sprite_bank.tgx_width(slot),
+                                    sprite_bank.tgx_height(slot),
+                                    {sprite_bank.tgx_data(slot), sprite_bank.tgx_data_size(slot)}});
+        else
+            sprite_bank.draw_tgx(slot, x, y);
+        return display.screen_surface;
+    };
+    const int32_t slot = sprite_bank.load_tgx_temporary("one.tgx");
+    ASSERT_EQ(slot, 99);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sprite_bank.set_tgx_clip_rect(c.clip.x1, c.clip.y1, c.clip.x2, c.clip.y2);
+        const std::vector<uint16_t> decoded = drawn(slot, true, c.x, c.y);
+        EXPECT_TRUE(drawn(slot, false, c.x, c.y) == decoded);
+        EXPECT_TRUE(drawn(slot, false, c.x, c.y) == decoded) << "drawn again";
+    }
+    sprite_bank.reset_tgx_clip_rect();
+    const std::vector<uint16_t> first = drawn(slot, false, 100, 50);
+    // The temporary slots are given up and the same slot takes another picture of the same size.
+    sprite_bank.tgx_top = kTgxSlots - 1;
+    sprite_bank.tgx_slots[size_t(kTgxSlots) - 1].top_used = 0;
+    ASSERT_EQ(sprite_bank.load_tgx_temporary("two.tgx"), slot);
+    const std::vector<uint16_t> second = drawn(slot, false, 100, 50);
+    EXPECT_FALSE(second == first);
+    EXPECT_TRUE(second == drawn(slot, true, 100, 50));
+}
+
 TEST_F(SpriteBankTest, LoadingBarDrawsAtMostOnceIn30Ms) {
     view_control_set.origin_x = view_control_set.origin_y = 0;
     platform::null_screen_clear_record();
