@@ -1470,6 +1470,15 @@ bool draw_bands(const BandRun& run, bool on_threads, std::vector<double>* second
     return !reached_farther;
 }
 
+// The number of the next frame drawn in bands, whole or in part. A band's copies of the view's
+// words are this frame's when they carry its number, so frames of either kind count on from the
+// same number: a copy left from a whole frame must never pass for one of a frame drawn in part.
+uint32_t next_band_frame() {
+    static uint32_t frame_number = 0;
+    if (++frame_number == 0) ++frame_number;
+    return frame_number;
+}
+
 // Draws the frame's rows in bands on the drawing threads. The bands split the clip's rows
 // (`clip_rows` full-size rows; the first band takes everything above, the last everything below)
 // at even rows, so that at half scale each buffer row is one band's. A band walks its own rows
@@ -1482,8 +1491,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     // leaving a thread free for whatever else the machine runs.
     const int32_t threads = WorkerPool::threads_for_drawing();
     const int32_t n = frame_bands(v, threads);
-    static uint32_t frame_number = 0;
-    if (++frame_number == 0) ++frame_number;
+    const uint32_t frame_number = next_band_frame();
     if (n <= 1) {
         const auto started = std::chrono::steady_clock::now();
         // One band on the caller's thread: it walks every row, and measures how far each reaches
@@ -1559,8 +1567,7 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const std::vector<uint
     MapView& v = map_view;
     // What the rows found is handed on from a frame of the same rows.
     if (int32_t(row_findings().heard.size()) != rows) return false;
-    static uint32_t frame_number = 0;
-    if (++frame_number == 0) ++frame_number;
+    const uint32_t frame_number = next_band_frame();
     BandRun run{walk, rows, {}, {}, {}, {}, {}, frame_number};
     reach_allowed(walk, rows, run.up, run.down);
     std::vector<std::pair<int32_t, int32_t>> parts;
