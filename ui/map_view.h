@@ -94,9 +94,12 @@ struct SpriteQueues {
     int32_t phase = 1;
     std::array<std::array<QueuedSprite, kSpriteQueueEntries>, kSpriteQueues + 1> entries;
     std::array<int32_t, kSpriteQueues + 1> counts{};
-    // The grid row (of the frame) each entry was queued from, and the row being walked.
+    // The grid row (of the frame) each entry was queued from, and the row being walked; the
+    // left edge of the cell it was queued from, and of the cell being walked.
     std::array<std::array<int16_t, kSpriteQueueEntries>, kSpriteQueues + 1> rows;
     int32_t row_now = 0;
+    std::array<std::array<int16_t, kSpriteQueueEntries>, kSpriteQueues + 1> columns;
+    int32_t column_now = 0;
     int32_t palette_player = 0, palette_gm1 = 0;
 };
 
@@ -168,11 +171,11 @@ struct MapView {
     // game's) as few as draw a frame in good time (see bands_as_needed).
     static constexpr int32_t kBandsAsNeeded = -1;
     int32_t draw_bands;
-    // How far above and below its grid row what a row's cells draw reaches, as the last frames
-    // measured it, by the row's number in the view-order grid: a band walks the rows that reach
-    // its own.
+    // How far above and below its grid row what a row's cells draw reaches, and left and right of
+    // the cell that draws it, as the last frames measured it, by the row's number in the
+    // view-order grid: a band walks the rows that reach its own.
     static constexpr int32_t kReachRows = 1024;
-    std::array<int16_t, kReachRows> row_reach_up, row_reach_down;
+    std::array<int16_t, kReachRows> row_reach_up, row_reach_down, row_reach_left, row_reach_right;
     // Frames drawn again whole because something reached farther than the bands allowed for.
     int32_t frames_redrawn_whole;
     // Frames draw_frame drew and showed again; whether it holds a picture to show again.
@@ -183,6 +186,8 @@ struct MapView {
     // frame whole).
     int32_t frames_drawn_in_part;
     int32_t draw_changed_rows_only;
+    // Of those, frames where some part drawn again kept to the columns the changes reach.
+    int32_t frames_drawn_in_columns;
 
     // Tile overlays; the chain heads are the view's own (by tile index).
     int32_t overlay_count;

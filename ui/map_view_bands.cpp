@@ -66,17 +66,32 @@ void RowFindings::begin(int32_t rows) {
     heard.resize(size_t(std::max(0, rows)));
     structures.resize(size_t(std::max(0, rows)));
     animation.assign(size_t(std::max(0, rows)), 0);
+    animation_left.assign(animation.size(), INT32_MAX);
+    animation_right.assign(animation.size(), INT32_MIN);
     for (int32_t l = 0; l < rows; ++l)
         clear_row(l);
 }
 
-void note_row_animation_reads(int32_t l, uint32_t reads) {
+void note_row_animation_reads(int32_t l, uint32_t reads, int32_t column) {
     if (reads == 0) return;
-    if (map_drawing_band) {
-        map_drawing_band->animation_reads.emplace_back(l, reads);
-    } else if (l >= 0 && size_t(l) < findings.animation.size()) {
-        findings.animation[size_t(l)] |= uint8_t(reads);
-    }
+    if (map_drawing_band)
+        map_drawing_band->animation_reads.push_back({l, reads, column});
+    else
+        findings.add_animation(l, reads, column);
+}
+
+void RowFindings::clear_animation(int32_t l) {
+    if (l < 0 || size_t(l) >= animation.size()) return;
+    animation[size_t(l)] = 0;
+    animation_left[size_t(l)] = INT32_MAX;
+    animation_right[size_t(l)] = INT32_MIN;
+}
+
+void RowFindings::add_animation(int32_t l, uint32_t reads, int32_t column) {
+    if (l < 0 || size_t(l) >= animation.size()) return;
+    animation[size_t(l)] |= uint8_t(reads);
+    animation_left[size_t(l)] = std::min(animation_left[size_t(l)], column);
+    animation_right[size_t(l)] = std::max(animation_right[size_t(l)], column);
 }
 
 void RowFindings::clear_row(int32_t l) {
@@ -137,6 +152,8 @@ void DrawBand::begin(uint32_t frame, int32_t rows) {
     frame_number = frame;
     reached_up.assign(size_t(rows) + 1, 0);
     reached_down.assign(size_t(rows) + 1, 0);
+    reached_left.assign(size_t(rows) + 1, 0);
+    reached_right.assign(size_t(rows) + 1, 0);
     owns = false;
     queues.phase = 1;
     queues.counts.fill(0);
@@ -153,12 +170,33 @@ void DrawBand::begin(uint32_t frame, int32_t rows) {
 void DrawBand::watch_from(int32_t l) {
     SpriteBank::watch_up_row = SpriteBank::watch_down_row = 8 + 8 * l;
     SpriteBank::watched_up = SpriteBank::watched_down = 0;
+    SpriteBank::watched_left = SpriteBank::watched_right = 0;
+}
+
+bool DrawBand::draws_columns(int32_t left, int32_t right) const {
+    if (columns.empty()) return true;
+    for (const auto& [a, b] : columns)
+        if (a < right && left < b) return true;
+    return false;
+}
+
+bool DrawBand::walks_whole_row(int32_t l) const {
+    if (l < 0 || size_t(l) >= walks.size() || !walks[size_t(l)]) return false;
+    const int32_t y = 8 + 8 * l;
+    return columns.empty() || (y >= first_row && y < last_row);
+}
+
+void DrawBand::watch_cell(int32_t x) {
+    SpriteBank::watch_left_column = x;
+    SpriteBank::watch_right_column = x + kMapCellWidth;
 }
 
 void DrawBand::note_reach(int32_t l) {
     if (l < 0 || size_t(l) >= reached_up.size()) return;
     reached_up[size_t(l)] = std::max(reached_up[size_t(l)], SpriteBank::watched_up);
     reached_down[size_t(l)] = std::max(reached_down[size_t(l)], SpriteBank::watched_down);
+    reached_left[size_t(l)] = std::max(reached_left[size_t(l)], SpriteBank::watched_left);
+    reached_right[size_t(l)] = std::max(reached_right[size_t(l)], SpriteBank::watched_right);
 }
 
 void DrawBand::keep(bool hand_on) {
@@ -169,9 +207,8 @@ void DrawBand::keep(bool hand_on) {
         findings.add_heard(l, kind);
         if (hand_on) hear_ambient_source(kind);
     }
-    for (const auto& [l, reads] : animation_reads)
-        if (l >= 0 && size_t(l) < findings.animation.size())
-            findings.animation[size_t(l)] |= uint8_t(reads);
+    for (const AnimationRead& r : animation_reads)
+        findings.add_animation(r.row, r.reads, r.column);
     for (const auto& [l, row] : structure_tiles) {
         findings.add_structure(l, row);
         if (hand_on) ++map_view.structure_tiles_drawn[size_t(row)];

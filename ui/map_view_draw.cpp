@@ -123,7 +123,8 @@ void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32
     s.tile_base_row = row_y + drop;
     s.tile_elevation = ground;
     s.tile_image = image;
-    SpriteBank::watch_rows(s.diamond_top(), s.diamond_top() + TERRAIN_TILE_HEIGHT);
+    SpriteBank::watch_area(x, s.diamond_top(), x + kMapCellWidth,
+                           s.diamond_top() + TERRAIN_TILE_HEIGHT);
     blit_tile_diamond(frame.target, s,
                       TerrainDiamond(sprite_bank.image_data(image), kTileDiamondBytes));
 }
@@ -144,7 +145,8 @@ void draw_tall_part(int32_t image, int32_t x, int32_t top_y, bool shaded, int32_
         h.offset_y + 7,
         {sprite_bank.image_data(image) + kTileDiamondBytes, size_t(size - kTileDiamondBytes)},
         checked ? 2 : 0};
-    SpriteBank::watch_rows(top_y - h.offset_y, top_y - h.offset_y + part.height);
+    SpriteBank::watch_area(x + h.upper_x, top_y - h.offset_y, x + h.upper_x + part.width,
+                           top_y - h.offset_y + part.height);
     if (shaded) {
         blit_rle_shaded(frame.target, x + h.upper_x, top_y - h.offset_y, part, level);
     } else {
@@ -170,7 +172,8 @@ void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, i
     s.strip_rows = rows;
     s.strip_mode = variant;
     // A chevron's last pair lands seven rows below its strip row.
-    SpriteBank::watch_rows(s.diamond_top() + 9, s.diamond_top() + 9 + rows + 7);
+    SpriteBank::watch_area(x, s.diamond_top() + 9, x + kMapCellWidth,
+                           s.diamond_top() + 9 + rows + 7);
     // Covered rows are left out through the row clip; the rows below are drawn as ever.
     BlitTarget target = frame.target;
     target.first_row = std::max(target.first_row, s.diamond_top() + 9 + covered);
@@ -944,7 +947,8 @@ void pass_3(int32_t t, int32_t x, int32_t row_y) {
     s.tile_base_row = row_y + drop;
     s.tile_elevation = ground;
     s.tile_image = image;
-    SpriteBank::watch_rows(s.diamond_top(), s.diamond_top() + TERRAIN_TILE_HEIGHT);
+    SpriteBank::watch_area(x, s.diamond_top(), x + kMapCellWidth,
+                           s.diamond_top() + TERRAIN_TILE_HEIGHT);
     blit_tile_diamond_masked(
         frame.target, s, TerrainDiamond(sprite_bank.image_data(image), kTileDiamondBytes), level);
     draw_tall_part(image, x, row_y + drop - ground, true, level);
@@ -1181,6 +1185,37 @@ int32_t drawn_rows(const RowWalk& walk) {
     return v.view_rows + kExtraRows;
 }
 
+// How a band that draws some columns only takes a cell of a row it walks: drawn; walked without
+// writing a pixel (a cell of its own rows whose drawing reaches none of its columns: what the
+// row finds is whole); passed over (such a cell of another row).
+enum class CellMode { drawn, quiet, passed };
+
+// While a cell is drawn: the edges its drawing is measured from and queued from, and for a quiet
+// cell no row that may be written.
+class CellDrawing {
+public:
+    CellDrawing(int32_t x, bool quiet) : quiet_(quiet) {
+        drawing_queues().column_now = x;
+        DrawBand::watch_cell(x);
+        if (!quiet_) return;
+        kept_ = {SpriteBank::map_band_first, SpriteBank::map_band_last, frame.target.band_first,
+                 frame.target.band_last};
+        SpriteBank::map_band_first = SpriteBank::map_band_last = INT32_MIN / 2;
+        frame.target.band_first = frame.target.band_last = INT32_MIN / 2;
+    }
+    ~CellDrawing() {
+        if (!quiet_) return;
+        SpriteBank::map_band_first = kept_[0], SpriteBank::map_band_last = kept_[1];
+        frame.target.band_first = kept_[2], frame.target.band_last = kept_[3];
+    }
+    CellDrawing(const CellDrawing&) = delete;
+    CellDrawing& operator=(const CellDrawing&) = delete;
+
+private:
+    bool quiet_;
+    std::array<int32_t, 4> kept_{};
+};
+
 // Draws grid rows from .. to - 1, each after the queue entries due before it, then what the
 // queues still hold. A band walks the cells only of the rows it was given (the others only let
 // their queue entries out) and measures, row by row, how far what it draws reaches.
@@ -1205,23 +1240,47 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         if (band) band->watch_from(l);
         const uint32_t reads_before = animation_words_read;
         animation_words_read = 0;
+        uint32_t row_reads = 0;
         const bool long_row = (l & 1) != 0;
         const int32_t x0 = v.row_start_x + (long_row ? 0 : 16);
         const int32_t row_y = grid_row_y(l);
         const int32_t cells = walk.cells(l);
+        // What each cell's drawing read of the counters is noted by the cell.
+        auto note_reads = [&](int32_t i) {
+            if (animation_words_read == 0) return;
+            note_row_animation_reads(l, animation_words_read, x0 + 32 * i);
+            row_reads |= animation_words_read;
+            animation_words_read = 0;
+        };
         second_pass.resize(size_t(std::max(0, cells)));
         third_pass.resize(size_t(std::max(0, cells)));
         int32_t second_count = 0, third_count = 0;
+        // A band that draws some columns only: which of the row's cells it draws.
+        const bool some_columns = band && !band->columns.empty();
+        auto mode_of = [&](int32_t i) {
+            if (!some_columns) return CellMode::drawn;
+            const int32_t x = x0 + 32 * i;
+            if (band->draws_columns(x - (*band->allowed_left)[size_t(l)],
+                                    x + kMapCellWidth + (*band->allowed_right)[size_t(l)]))
+                return CellMode::drawn;
+            return band->owns ? CellMode::quiet : CellMode::passed;
+        };
         for (int32_t i = 0; i < cells; ++i) {
             const int32_t t = grid_cell(p + first_col + i);
             prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
                                  grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
+            const CellMode mode = mode_of(i);
+            if (mode == CellMode::passed) continue;
             // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
             // those in front of the last 401 further. They are inner cells of rows this frame
             // draws when this cell is three cells in from either end and four rows from the end.
             const int32_t q = p + first_col + i;
             const int32_t front = i >= 3 && i < cells - 3 && l + 4 < v.view_rows ? q : -1;
-            pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
+            {
+                const CellDrawing cell(x0 + 32 * i, mode == CellMode::quiet);
+                pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
+            }
+            note_reads(i);
             // Which cells the later passes visit is noted while the cell's layer words are at
             // hand (no pass changes the words asked about for another tile). A bare cell has
             // nothing for the second pass.
@@ -1240,15 +1299,22 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
             if (row > 0 && row < kViewStructureRows && l < v.view_rows && inner &&
                 first_col + i > 4)
                 count_structure_tile(row);
-            pass_2(t, x0 + 32 * i, row_y, inner);
+            {
+                const CellDrawing cell(x0 + 32 * i, mode_of(i) == CellMode::quiet);
+                pass_2(t, x0 + 32 * i, row_y, inner);
+            }
+            note_reads(i);
         }
         for (int32_t k = 0; !frame.plan_view && k < third_count; ++k) {
             const int32_t i = third_pass[size_t(k)];
-            pass_3(grid_cell(p + first_col + i), x0 + 32 * i, row_y);
+            {
+                const CellDrawing cell(x0 + 32 * i, mode_of(i) == CellMode::quiet);
+                pass_3(grid_cell(p + first_col + i), x0 + 32 * i, row_y);
+            }
+            note_reads(i);
         }
         if (band) band->note_reach(l);
-        note_row_animation_reads(l, animation_words_read);
-        animation_words_read |= reads_before;
+        animation_words_read = row_reads | reads_before;
     }
     enter_row(to);
     for (int32_t i = 0; i < kSpriteQueues; ++i)
@@ -1320,7 +1386,8 @@ void balance_bands(std::vector<int32_t>& splits, const std::vector<double>& seco
 }
 
 // What a row is taken to reach at least, beyond the most its neighbours reached last frame.
-constexpr int32_t kLeastReachUp = 16, kLeastReachDown = 16, kReachSlack = 16;
+constexpr int32_t kLeastReachUp = 16, kLeastReachDown = 16, kLeastReachAcross = 16,
+                  kReachSlack = 16;
 // Rows either side whose reach a row is taken to share: people walk from row to row.
 constexpr int32_t kReachNeighbours = 2;
 // Rows a frame lets the kept reach shrink by.
@@ -1366,24 +1433,8 @@ double seconds_since(std::chrono::steady_clock::time_point started) {
 }
 
 // How far each row is taken to reach this frame: what its neighbours reached last frame, and some.
-void reach_allowed(const RowWalk& walk, int32_t rows, std::vector<int32_t>& up,
-                   std::vector<int32_t>& down) {
-    const MapView& v = map_view;
-    up.resize(size_t(rows));
-    down.resize(size_t(rows));
-    for (int32_t l = 0; l < rows; ++l) {
-        int32_t u = kLeastReachUp, d = kLeastReachDown;
-        for (int32_t j = l - kReachNeighbours; j <= l + kReachNeighbours; ++j) {
-            u = std::max<int32_t>(u, v.row_reach_up[walk.reach_slot(j)]);
-            d = std::max<int32_t>(d, v.row_reach_down[walk.reach_slot(j)]);
-        }
-        up[size_t(l)] = u + kReachSlack;
-        down[size_t(l)] = d + kReachSlack;
-    }
-}
-
 // One frame's bands: band k writes the full-size rows first[k] .. last[k] - 1 and walks the grid
-// rows that reach them.
+// rows that reach them; when `columns` is given, it draws anew only columns[k] of them.
 struct BandRun {
     const RowWalk& walk;
     int32_t rows;
@@ -1391,10 +1442,37 @@ struct BandRun {
     std::vector<int32_t> up, down;
     std::vector<int32_t> fires;
     uint32_t frame_number;
+    std::vector<int32_t> left{}, right{};
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> columns{};
 };
 
+// How far each row is taken to reach this frame: what its neighbours reached last frame, and some.
+void reach_allowed(BandRun& run) {
+    const MapView& v = map_view;
+    const RowWalk& walk = run.walk;
+    const size_t rows = size_t(std::max(run.rows, 0));
+    run.up.resize(rows);
+    run.down.resize(rows);
+    run.left.resize(rows);
+    run.right.resize(rows);
+    for (int32_t l = 0; l < run.rows; ++l) {
+        int32_t u = kLeastReachUp, d = kLeastReachDown, left = kLeastReachAcross,
+                right = kLeastReachAcross;
+        for (int32_t j = l - kReachNeighbours; j <= l + kReachNeighbours; ++j) {
+            u = std::max<int32_t>(u, v.row_reach_up[walk.reach_slot(j)]);
+            d = std::max<int32_t>(d, v.row_reach_down[walk.reach_slot(j)]);
+            left = std::max<int32_t>(left, v.row_reach_left[walk.reach_slot(j)]);
+            right = std::max<int32_t>(right, v.row_reach_right[walk.reach_slot(j)]);
+        }
+        run.up[size_t(l)] = u + kReachSlack;
+        run.down[size_t(l)] = d + kReachSlack;
+        run.left[size_t(l)] = left + kReachSlack;
+        run.right[size_t(l)] = right + kReachSlack;
+    }
+}
+
 void draw_band(const BandRun& run, int32_t k, const Frame& whole,
-               const SpriteBank::DrawingWords& words, int32_t mouse_row) {
+               const SpriteBank::DrawingWords& words, int32_t mouse_row, int32_t mouse_column) {
     animation_words_read = 0;
     DrawBand& b = drawing_band_number(k);
     b.first_row = run.first[size_t(k)];
@@ -1406,6 +1484,12 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
         b.walks[size_t(l)] =
             y - run.up[size_t(l)] < b.last_row && y + run.down[size_t(l)] > b.first_row;
     }
+    if (run.columns.empty())
+        b.columns.clear();
+    else
+        b.columns = run.columns[size_t(k)];
+    b.allowed_left = &run.left;
+    b.allowed_right = &run.right;
     set_drawing_band(&b);
     SpriteBank::use_drawing_words(words);
     SpriteBank::map_band_first = b.first_row;
@@ -1413,7 +1497,9 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     SpriteBank::watching = true;
     frame = whole;
     frame.target = sprite_bank.blit_target(SpriteBank::BlitUse::plain);
-    if (mouse_row < b.first_row || mouse_row >= b.last_row) frame.mouse = nullptr;
+    if (mouse_row < b.first_row || mouse_row >= b.last_row ||
+        !b.draws_columns(mouse_column, mouse_column + 1))
+        frame.mouse = nullptr;
     b.queues.phase = 1;
     fires_this_frame = 0;
     walk_rows(run.walk, 0, run.rows, &run.fires);
@@ -1435,9 +1521,11 @@ bool draw_bands(const BandRun& run, bool on_threads, std::vector<double>* second
     const SpriteBank::DrawingWords words = SpriteBank::drawing_words();
     const int32_t mouse_row =
         v.mouse_pixel >= 0 ? (v.mouse_pixel / kMapBufferWidth) * (v.zoom ? 2 : 1) : -1;
+    const int32_t mouse_column =
+        v.mouse_pixel >= 0 ? (v.mouse_pixel % kMapBufferWidth) * (v.zoom ? 2 : 1) : -1;
     auto part = [&](int32_t k) {
         const auto started = std::chrono::steady_clock::now();
-        draw_band(run, k, whole, words, mouse_row);
+        draw_band(run, k, whole, words, mouse_row, mouse_column);
         if (seconds) (*seconds)[size_t(k)] = seconds_since(started);
     };
     // The bands are made here, before the threads take them.
@@ -1451,21 +1539,32 @@ bool draw_bands(const BandRun& run, bool on_threads, std::vector<double>* second
     frame = whole;
     SpriteBank::use_drawing_words(words);
     bool reached_farther = false;
+    // A row some band walked only in part measured only part of its reach: its kept reach is
+    // only ever raised.
+    auto keep = [](int16_t& kept, int32_t reached, bool whole) {
+        kept = int16_t(std::min<int32_t>(
+            INT16_MAX, std::max<int32_t>(reached, whole ? kept - kReachDecay : kept)));
+    };
     for (int32_t l = 0; l < run.rows; ++l) {
-        int32_t u = 0, d = 0;
-        bool walked = false;
+        int32_t u = 0, d = 0, left = 0, right = 0;
+        bool walked = false, whole = false;
         for (int32_t k = 0; k < n; ++k) {
             const DrawBand& b = drawing_band_number(k);
             walked = walked || b.walks[size_t(l)];
+            whole = whole || b.walks_whole_row(l);
             u = std::max(u, b.reached_up[size_t(l)]);
             d = std::max(d, b.reached_down[size_t(l)]);
+            left = std::max(left, b.reached_left[size_t(l)]);
+            right = std::max(right, b.reached_right[size_t(l)]);
         }
         if (!walked) continue;
-        reached_farther = reached_farther || u > run.up[size_t(l)] || d > run.down[size_t(l)];
-        int16_t& kept_up = v.row_reach_up[run.walk.reach_slot(l)];
-        int16_t& kept_down = v.row_reach_down[run.walk.reach_slot(l)];
-        kept_up = int16_t(std::min<int32_t>(INT16_MAX, std::max(u, kept_up - kReachDecay)));
-        kept_down = int16_t(std::min<int32_t>(INT16_MAX, std::max(d, kept_down - kReachDecay)));
+        reached_farther = reached_farther || u > run.up[size_t(l)] || d > run.down[size_t(l)] ||
+                          left > run.left[size_t(l)] || right > run.right[size_t(l)];
+        const size_t slot = run.walk.reach_slot(l);
+        keep(v.row_reach_up[slot], u, whole);
+        keep(v.row_reach_down[slot], d, whole);
+        keep(v.row_reach_left[slot], left, whole);
+        keep(v.row_reach_right[slot], right, whole);
     }
     return !reached_farther;
 }
@@ -1504,7 +1603,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
                     {},
                     fires_before_rows(walk, rows),
                     frame_number};
-        reach_allowed(walk, rows, run.up, run.down);
+        reach_allowed(run);
         draw_bands(run, false);
         drawing_band_number(0).keep(true);
         note_whole_frame_drawn(seconds_since(started), threads);
@@ -1524,7 +1623,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         balance_bands(splits, seconds);
     }
     BandRun run{walk, rows, {}, {}, {}, {}, fires_before_rows(walk, rows), frame_number};
-    reach_allowed(walk, rows, run.up, run.down);
+    reach_allowed(run);
     for (int32_t k = 0; k < n; ++k) {
         run.first.push_back(k == 0 ? INT32_MIN / 2 : splits[size_t(k)]);
         run.last.push_back(k == n - 1 ? INT32_MAX / 2 : splits[size_t(k) + 1]);
@@ -1545,40 +1644,114 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     return true;
 }
 
+// Which grid rows of a frame hold a change since the last reading: a cell the row walks, or
+// something standing on one; and in each, the runs of cells that changed, by the left edges of
+// their first and last cells (in map-buffer columns; kWholeRow: every cell). `all` when a change
+// cannot be placed in rows.
+constexpr int32_t kWholeRow = INT32_MAX / 2;
+struct ChangedRows {
+    struct Cells {
+        int32_t row, left, right;
+    };
+    std::vector<uint8_t> rows;
+    std::vector<Cells> cells;
+    bool all = false;
+    void begin(int32_t count) {
+        rows.assign(size_t(std::max(0, count)), 0);
+        cells.clear();
+        all = false;
+    }
+    void mark_cells(int32_t l, int32_t left, int32_t right) {
+        rows[size_t(l)] = 1;
+        cells.push_back({l, left, right});
+    }
+};
+// Changed cells of a row this far apart or nearer are one run.
+constexpr int32_t kJoinCells = 3;
+
 // Full-size rows between changed parts of a frame drawn in part that are drawn as well, rather
 // than splitting the parts into more bands.
 constexpr int32_t kJoinRows = 32;
+// Full-size columns between changed parts of a band that are drawn as well.
+constexpr int32_t kJoinColumns = 64;
 // The changed rows the frame being drawn is asked to draw again alone, or null to draw it whole;
-// whether it was, and the map-buffer rows it drew.
-const std::vector<uint8_t>* changed_rows_asked = nullptr;
+// whether it was, and the parts of the map buffer it drew again.
+const ChangedRows* changed_rows_asked = nullptr;
+// The last frame's picture, which a frame drawn in part is drawn over.
+const KeptMapArea* picture_drawn_over = nullptr;
 // The full-size rows the icon at the mouse covered in the last frame drawn.
 std::pair<int32_t, int32_t> cursor_rows{0, 0};
+// And the map-buffer columns.
+std::pair<int32_t, int32_t> cursor_columns{0, 0};
 bool drawn_in_part = false;
-std::vector<std::pair<int32_t, int32_t>> rows_drawn_in_part;
+std::vector<MapBufferPart> parts_drawn_again;
+
+// A changed part of a frame: full-size rows first .. last - 1, columns left .. right - 1.
+struct ChangedPart {
+    int32_t first, last, left, right;
+    bool operator<(const ChangedPart& o) const { return first < o.first; }
+};
+
+// The columns of a band's parts, joined where they meet or nearly do; none when they cover so
+// much of `view_columns` that the band draws every column.
+std::vector<std::pair<int32_t, int32_t>> band_columns(
+    std::vector<std::pair<int32_t, int32_t>> parts, int32_t view_columns) {
+    std::sort(parts.begin(), parts.end());
+    std::vector<std::pair<int32_t, int32_t>> joined;
+    for (const auto& [left, right] : parts) {
+        if (!joined.empty() && left <= joined.back().second + kJoinColumns) {
+            joined.back().second = std::max(joined.back().second, right);
+            continue;
+        }
+        joined.emplace_back(left, right);
+    }
+    int64_t covered = 0;
+    for (const auto& [left, right] : joined)
+        covered += int64_t(std::min(right, view_columns)) - std::max(left, 0);
+    if (4 * covered >= 3 * int64_t(view_columns)) joined.clear();
+    return joined;
+}
 
 // Draws again, over the last frame's picture put back in the map buffer, only the buffer rows
 // that the grid rows in `changed` reach, as bands that start and end with those rows: each walks
-// every grid row reaching into it, so that its pixels come out as the whole frame's would. The
-// grid rows lying in those bands hand on what drawing them found; the others hand on what they
-// found last frame. False (with the map buffer's rows to be drawn anew) when the frame is to be
-// drawn whole: too much changed, or something reached farther than allowed for.
-bool draw_changed_rows(const RowWalk& walk, int32_t rows, const std::vector<uint8_t>& changed,
+// every grid row reaching into it, so that its pixels come out as the whole frame's would. Where
+// the changes of a band's rows lie in some columns only, the band draws again only the columns
+// that the changed cells' drawing reaches: it walks the other cells of its own rows without
+// drawing them (what its rows find is whole), passes over those of the rows it does not own, and
+// the columns it did not draw again are the last frame's picture once more. The grid rows lying
+// in the bands hand on what drawing them found; the others hand on what they found last frame.
+// False (with the map buffer's rows to be drawn anew) when the frame is to be drawn whole: too
+// much changed, or something reached farther than allowed for.
+bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& changed,
                        int32_t clip_rows) {
     MapView& v = map_view;
     // What the rows found is handed on from a frame of the same rows.
     if (int32_t(row_findings().heard.size()) != rows) return false;
     const uint32_t frame_number = next_band_frame();
     BandRun run{walk, rows, {}, {}, {}, {}, {}, frame_number};
-    reach_allowed(walk, rows, run.up, run.down);
-    std::vector<std::pair<int32_t, int32_t>> parts;
-    for (int32_t l = 0; l < rows && size_t(l) < changed.size(); ++l) {
-        if (!changed[size_t(l)]) continue;
+    reach_allowed(run);
+    // Columns are told apart in the full-size view only, and while no fires are thinned out (which
+    // fires are left out depends on every cell before).
+    const bool by_columns =
+        v.zoom == 0 && picture_drawn_over != nullptr && !fires_may_thin() && display.width > 0;
+    const int32_t view_columns = display.width;
+    constexpr int32_t kEveryColumn = INT32_MIN / 2, kEveryColumnEnd = INT32_MAX / 2;
+    std::vector<ChangedPart> parts;
+    for (const ChangedRows::Cells& c : changed.cells) {
+        const int32_t l = c.row;
+        if (l < 0 || l >= rows) continue;
         const int32_t y = grid_row_y(l);
         const int32_t a = std::max(0, (y - run.up[size_t(l)]) & ~1);
         const int32_t b = std::min(clip_rows, (y + run.down[size_t(l)] + 1) & ~1);
-        if (a < b) parts.emplace_back(a, b);
+        int32_t left = kEveryColumn, right = kEveryColumnEnd;
+        if (by_columns && c.right != kWholeRow) {
+            left = c.left - run.left[size_t(l)] - v.view_offset_x;
+            right = c.right + kMapCellWidth + run.right[size_t(l)] - v.view_offset_x;
+        }
+        if (a < b) parts.push_back({a, b, left, right});
         // A row drawn below the view keeps its people's screen words: the last band walks it.
-        if (y + run.down[size_t(l)] >= clip_rows) parts.emplace_back(clip_rows - 2, clip_rows);
+        if (y + run.down[size_t(l)] >= clip_rows)
+            parts.push_back({clip_rows - 2, clip_rows, left, right});
     }
     if (parts.empty()) return false;
     // The icon at the mouse is drawn over the rows drawn again; the rows it covers are drawn
@@ -1587,25 +1760,55 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const std::vector<uint
         if (cursor_rows.first >= cursor_rows.second) return false;
         const int32_t a = std::max(0, cursor_rows.first & ~1);
         const int32_t b = std::min(clip_rows, (cursor_rows.second + 1) & ~1);
-        if (a < b) parts.emplace_back(a, b);
+        int32_t left = kEveryColumn, right = kEveryColumnEnd;
+        if (by_columns && cursor_columns.first < cursor_columns.second)
+            left = cursor_columns.first - v.view_offset_x,
+            right = cursor_columns.second - v.view_offset_x;
+        if (a < b) parts.push_back({a, b, left, right});
     }
     std::sort(parts.begin(), parts.end());
-    int32_t drawn = 0;
-    for (const auto& [a, b] : parts) {
-        if (!run.first.empty() && a <= run.last.back() + kJoinRows) {
-            run.last.back() = std::max(run.last.back(), b);
+    // Each band's parts' columns, in the view's columns.
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> band_parts;
+    std::vector<uint8_t> every_column;
+    for (const ChangedPart& p : parts) {
+        const bool every = p.left == kEveryColumn;
+        if (!run.first.empty() && p.first <= run.last.back() + kJoinRows) {
+            run.last.back() = std::max(run.last.back(), p.last);
+            band_parts.back().emplace_back(p.left, p.right);
+            every_column.back() = every_column.back() || every;
             continue;
         }
-        run.first.push_back(a);
-        run.last.push_back(b);
+        run.first.push_back(p.first);
+        run.last.push_back(p.last);
+        band_parts.push_back({{p.left, p.right}});
+        every_column.push_back(every);
     }
-    for (size_t k = 0; k < run.first.size(); ++k)
-        drawn += run.last[k] - run.first[k];
+    int64_t drawn = 0;
+    bool some_columns = false;
+    for (size_t k = 0; k < run.first.size(); ++k) {
+        std::vector<std::pair<int32_t, int32_t>> columns;
+        if (by_columns && !every_column[k])
+            columns = band_columns(std::move(band_parts[k]), view_columns);
+        int64_t width = by_columns ? view_columns : 1;
+        if (!columns.empty()) {
+            width = 0;
+            for (auto& [left, right] : columns) {
+                width += int64_t(std::min(right, view_columns)) - std::max(left, 0);
+                // Back to the buffer's columns.
+                left += v.view_offset_x, right += v.view_offset_x;
+            }
+            some_columns = true;
+        }
+        drawn += (run.last[k] - run.first[k]) * width;
+        run.columns.push_back(std::move(columns));
+    }
+    if (!some_columns) run.columns.clear();
     // As for a frame in bands, the first band takes the rows above and the last those below: a
     // row below the clip draws into it.
     if (!run.first.empty() && run.first.front() == 0) run.first.front() = INT32_MIN / 2;
     if (!run.first.empty() && run.last.back() == clip_rows) run.last.back() = INT32_MAX / 2;
-    if (run.first.empty() || 2 * drawn > clip_rows) return false;
+    const int64_t whole = int64_t(clip_rows) * (by_columns ? view_columns : 1);
+    if (run.first.empty() || 2 * drawn > whole) return false;
 
     // The grid rows lying in the bands are drawn again and hand on anew.
     std::vector<uint8_t> own(size_t(rows), 0);
@@ -1614,19 +1817,34 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const std::vector<uint
             if (grid_row_y(l) >= run.first[k] && grid_row_y(l) < run.last[k]) own[size_t(l)] = 1;
     for (ChimpViewWords& c : v.chimp_words)
         if (c.drawn && c.row >= 0 && c.row < rows && own[size_t(c.row)]) c.drawn = 0;
-    const int32_t mouse_row =
-        v.mouse_pixel >= 0 ? (v.mouse_pixel / kMapBufferWidth) * (v.zoom ? 2 : 1) : -1;
-    for (size_t k = 0; k < run.first.size(); ++k)
-        if (mouse_row >= run.first[k] && mouse_row < run.last[k])
-            v.picked_structure = v.picked_chimp = 0;
+    // Where the mouse lies in a part drawn again, what lies under it is found anew.
     const int32_t scale = v.zoom ? 2 : 1;
-    rows_drawn_in_part.clear();
+    const int32_t mouse_row = v.mouse_pixel >= 0 ? (v.mouse_pixel / kMapBufferWidth) * scale : -1;
+    const int32_t mouse_column =
+        v.mouse_pixel >= 0 ? (v.mouse_pixel % kMapBufferWidth) * scale : -1;
+    for (size_t k = 0; k < run.first.size(); ++k) {
+        const bool in_columns =
+            run.columns.empty() || run.columns[k].empty() ||
+            std::any_of(run.columns[k].begin(), run.columns[k].end(), [&](const auto& c) {
+                return mouse_column >= c.first && mouse_column < c.second;
+            });
+        if (mouse_row >= run.first[k] && mouse_row < run.last[k] && in_columns)
+            v.picked_structure = v.picked_chimp = 0;
+    }
+    // The parts drawn again: every column of the band's rows, or its columns alone.
+    parts_drawn_again.clear();
     for (size_t k = 0; k < run.first.size(); ++k) {
         const int32_t first = std::max(0, run.first[k]) / scale;
         const int32_t last = std::min(clip_rows, run.last[k]) / scale;
-        rows_drawn_in_part.emplace_back(first, last);
-        display.clear_map_view_rows(first, last);
+        if (run.columns.empty() || run.columns[k].empty()) {
+            parts_drawn_again.push_back({first, last});
+            continue;
+        }
+        for (const auto& [left, right] : run.columns[k])
+            parts_drawn_again.push_back({first, last, left, right});
     }
+    for (const MapBufferPart& part : parts_drawn_again)
+        display.clear_map_view_part(part);
     run.fires = fires_before_rows(walk, rows);
     const bool on_threads =
         frame_bands(v, WorkerPool::threads_for_drawing()) > 1 && run.first.size() > 1;
@@ -1634,12 +1852,29 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const std::vector<uint
         ++v.frames_redrawn_whole;
         return false;
     }
+    // What a band drew beside its columns (the drawing of a cell that reaches into them runs on
+    // past them) is the last frame's picture again.
+    if (!run.columns.empty()) {
+        ++v.frames_drawn_in_columns;
+        for (size_t k = 0; k < run.first.size(); ++k) {
+            if (run.columns[k].empty()) continue;
+            const int32_t first = std::max(0, run.first[k]) / scale;
+            const int32_t last = std::min(clip_rows, run.last[k]) / scale;
+            int32_t from = INT32_MIN / 2;
+            for (const auto& [left, right] : run.columns[k]) {
+                display.restore_map_view_part(*picture_drawn_over, {first, last, from, left});
+                from = right;
+            }
+            display.restore_map_view_part(*picture_drawn_over, {first, last, from, INT32_MAX / 2});
+        }
+    }
     RowFindings& found = row_findings();
     for (int32_t l = 0; l < rows; ++l) {
         if (own[size_t(l)]) found.clear_row(l);
-        // Every band that walks a row reads what the row draws.
+        // Every band that walks a whole row reads what the row draws; one that walked a row in
+        // part adds what it read to what the row read before.
         for (size_t k = 0; k < run.first.size(); ++k)
-            if (drawing_band_number(int32_t(k)).walks[size_t(l)]) found.animation[size_t(l)] = 0;
+            if (drawing_band_number(int32_t(k)).walks_whole_row(l)) found.clear_animation(l);
     }
     for (size_t k = 0; k < run.first.size(); ++k)
         drawing_band_number(int32_t(k)).keep(false);
@@ -1755,15 +1990,18 @@ void MapView::draw_picture() {
         }
     }
     if (shades_below_small_map(*this)) shade_below_small_map();
-    cursor_rows = {0, 0};
+    cursor_rows = cursor_columns = {0, 0};
     if (mouse_pixel >= 0 && cursor_icon.kind != -1) {
         // Where the icon lands is measured as it is drawn.
         SpriteBank::watching = true;
         SpriteBank::watch_up_row = SpriteBank::watch_down_row = 0;
         SpriteBank::watched_up = SpriteBank::watched_down = INT32_MIN / 2;
+        SpriteBank::watch_left_column = SpriteBank::watch_right_column = 0;
+        SpriteBank::watched_left = SpriteBank::watched_right = INT32_MIN / 2;
         draw_cursor_icon(cursor_icon, mouse.x - view_x, mouse.y - view_y);
         SpriteBank::watching = false;
         cursor_rows = {-SpriteBank::watched_up, SpriteBank::watched_down};
+        cursor_columns = {-SpriteBank::watched_left, SpriteBank::watched_right};
     }
     cursor_icon.kind = -1;
     hover_mark = {};
@@ -2089,17 +2327,6 @@ void add_fly_chain(InputLog& d, int32_t row, int32_t rows) {
     }
 }
 
-// Which grid rows of a frame hold a change since the last reading: a cell the row walks, or
-// something standing on one. `all` when a change cannot be placed in rows.
-struct ChangedRows {
-    std::vector<uint8_t> rows;
-    bool all = false;
-    void begin(int32_t count) {
-        rows.assign(size_t(std::max(0, count)), 0);
-        all = false;
-    }
-};
-
 // The pieces of a reading: the fires of the whole frame (past the count where they thin out),
 // then by map row where its walked run lies and its layers' runs, then what stands on each
 // tile, then the structures by row.
@@ -2279,12 +2506,22 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
         std::fill(structure_changed.begin(), structure_changed.end(), 0);
     }
     if (tile_marks.any) {
+        const int32_t row_start_x = walk.first_col * 32 + 70;
         for (int32_t l = 0; l < rows && size_t(l) < changed.rows.size(); ++l) {
             const int32_t p = walk.place(l) + walk.first_col;
-            for (int32_t i = 0; i < walk.cells(l); ++i)
-                if (const int32_t t = grid_cell(p + i);
-                    t > 0 && t < kTileCount && tile_marks.marked(t))
-                    changed.rows[size_t(l)] = 1;
+            const int32_t x0 = row_start_x + ((l & 1) ? 0 : 16);
+            int32_t first = -1, last = -1;
+            for (int32_t i = 0; i < walk.cells(l); ++i) {
+                const int32_t t = grid_cell(p + i);
+                if (t <= 0 || t >= kTileCount || !tile_marks.marked(t)) continue;
+                if (first >= 0 && i - last > kJoinCells) {
+                    changed.mark_cells(l, x0 + 32 * first, x0 + 32 * last);
+                    first = -1;
+                }
+                if (first < 0) first = i;
+                last = i;
+            }
+            if (first >= 0) changed.mark_cells(l, x0 + 32 * first, x0 + 32 * last);
         }
     }
     // A change that named no row is taken to be everywhere.
@@ -2485,17 +2722,25 @@ void MapView::draw_frame() {
                          !(zoom && cursor_icon.kind == 1000) && !shades_below_small_map(*this) &&
                          display.restore_map_view_area(kept.picture);
     if (in_part) {
-        for (size_t l = 0; l < world_changes.rows.size(); ++l)
-            if (found.animation[l] & moved) world_changes.rows[l] = 1;
+        for (size_t l = 0; l < world_changes.rows.size(); ++l) {
+            if (!(found.animation[l] & moved)) continue;
+            if (found.animation_left[l] <= found.animation_right[l])
+                world_changes.mark_cells(int32_t(l), found.animation_left[l],
+                                         found.animation_right[l]);
+            else
+                world_changes.mark_cells(int32_t(l), INT32_MIN / 2, kWholeRow);
+        }
         // The rows not drawn again keep what they covered under the mouse.
         picked_structure = kept.picked_structure;
         picked_chimp = kept.picked_chimp;
     } else {
         display.clear_map_view_area();
     }
-    changed_rows_asked = in_part ? &world_changes.rows : nullptr;
+    changed_rows_asked = in_part ? &world_changes : nullptr;
+    picture_drawn_over = in_part ? &kept.picture : nullptr;
     draw_picture();
     changed_rows_asked = nullptr;
+    picture_drawn_over = nullptr;
     kept.animation = animation;
     kept.carries_on = carried_words(*this) != carried;
     kept.picked_structure = picked_structure;
@@ -2506,8 +2751,8 @@ void MapView::draw_frame() {
         for (const uint8_t r : found.animation)
             read |= r;
         kept.animation_read = read;
-        for (const auto& [first, last] : rows_drawn_in_part)
-            display.keep_map_view_rows(kept.picture, first, last);
+        for (const MapBufferPart& part : parts_drawn_again)
+            display.keep_map_view_part(kept.picture, part);
         return;
     }
     kept.view = view;

@@ -115,6 +115,9 @@ struct WordCopies {
     std::vector<int32_t> kept;    // rows copied while drawing the band's own rows
 };
 
+// The width of a map cell: the drawing's columns are measured from its edges.
+constexpr int32_t kMapCellWidth = 32;
+
 struct DrawBand {
     int32_t first_row = 0, last_row = 0;  // the rows this band writes (full-size rows)
     bool owns = true;                     // the grid row being walked is this band's own
@@ -125,18 +128,38 @@ struct DrawBand {
     // What the band's own rows found, by the frame's grid row: the sound sources counted (row,
     // kind) and the footprint tiles of structures (row, structure row).
     std::vector<std::pair<int32_t, int32_t>> heard, structure_tiles;
-    // The animation counters each grid row the band walked read (row, ANIM_READ_ bits).
-    std::vector<std::pair<int32_t, uint32_t>> animation_reads;
+    // The animation counters each grid row the band walked read, and the left edge of the cell
+    // whose drawing read them.
+    struct AnimationRead {
+        int32_t row;
+        uint32_t reads;
+        int32_t column;
+    };
+    std::vector<AnimationRead> animation_reads;
     std::vector<int32_t> previews;  // tiles whose placement preview ends with the frame
     std::vector<uint8_t> walks;     // by grid row of the frame: the row's cells are walked
-    // By grid row of the frame: how far above and below the row what its cells drew reached.
-    std::vector<int32_t> reached_up, reached_down;
+    // By grid row of the frame: how far above and below the row what its cells drew reached, and
+    // left and right of the cells that drew it.
+    std::vector<int32_t> reached_up, reached_down, reached_left, reached_right;
+    // The columns (full-size, left .. right - 1, in order) this band draws anew; none: every
+    // column. Cells of its own rows whose drawing reaches none of them are walked without writing a
+    // pixel, so that what the rows find is whole; cells of the other rows it walks are passed over.
+    std::vector<std::pair<int32_t, int32_t>> columns;
+    // How far left and right of its cells each grid row is taken to reach this frame.
+    const std::vector<int32_t>* allowed_left = nullptr;
+    const std::vector<int32_t>* allowed_right = nullptr;
+    // Whether the cell whose drawing spans the columns left .. right - 1 is drawn by this band.
+    bool draws_columns(int32_t left, int32_t right) const;
+    // Whether this band walks every cell of grid row l it walks at all.
+    bool walks_whole_row(int32_t l) const;
 
     // Starts the band's part of a frame of `rows` grid rows.
     void begin(uint32_t frame, int32_t rows);
     // Measures the draws that follow from grid row l, then notes how far they reached.
     void watch_from(int32_t l);
     void note_reach(int32_t l);
+    // The edges of the cell whose drawing is measured from here on.
+    static void watch_cell(int32_t x);
     // Writes back what the band's own rows changed and found. `hand_on`: the sound sources and
     // footprint tiles found are handed to the effects and the view now (a frame drawn in part
     // totals them over every row once its bands are done).
@@ -162,15 +185,21 @@ struct RowFindings {
     // The animation counters what the row drew read (ANIM_READ_ bits): the row is drawn again
     // when one of them moves on.
     std::vector<uint8_t> animation;
+    // The left edges of the first and last cells of the row whose drawing read them.
+    std::vector<int32_t> animation_left, animation_right;
     // A frame of `rows` grid rows begins with nothing found.
     void begin(int32_t rows);
     void clear_row(int32_t l);
+    // Row l read no counter yet.
+    void clear_animation(int32_t l);
+    void add_animation(int32_t l, uint32_t reads, int32_t column);
     void add_heard(int32_t l, int32_t kind);
     void add_structure(int32_t l, int32_t row);
 };
 RowFindings& row_findings();
-// Notes the animation counters read while drawing what grid row `l` drew.
-void note_row_animation_reads(int32_t l, uint32_t reads);
+// Notes the animation counters read while drawing what the cell of grid row `l` whose left edge
+// is at `column` drew.
+void note_row_animation_reads(int32_t l, uint32_t reads, int32_t column);
 
 // The band the calling thread draws, or null while a frame is drawn whole.
 inline thread_local DrawBand* map_drawing_band = nullptr;

@@ -22,6 +22,7 @@ void MapView::queue_sprite(int32_t kind, int32_t x, int32_t y, int32_t a, int32_
     int32_t& n = s.counts[size_t(q)];
     if (n >= kSpriteQueueEntries) return;
     s.rows[size_t(q)][size_t(n)] = int16_t(s.row_now);
+    s.columns[size_t(q)][size_t(n)] = int16_t(s.column_now);
     s.entries[size_t(q)][size_t(n++)] = {kind, s.palette_player, s.palette_gm1, x, y, a, b, c};
 }
 
@@ -38,10 +39,13 @@ void MapView::flush_sprite_queue() {
         const int32_t from = s.rows[q][size_t(i)];
         const uint32_t reads_before = animation_words_read;
         animation_words_read = 0;
-        if (DrawBand* band = drawing_band()) band->watch_from(from);
+        const int32_t column = s.columns[q][size_t(i)], walked_column = s.column_now;
+        s.column_now = column;
+        if (DrawBand* band = drawing_band()) band->watch_from(from), band->watch_cell(column);
         draw_queued_sprite(s.entries[q][size_t(i)]);
+        s.column_now = walked_column;
         if (DrawBand* band = drawing_band()) band->note_reach(from);
-        note_row_animation_reads(from, animation_words_read);
+        note_row_animation_reads(from, animation_words_read, column);
         animation_words_read |= reads_before;
     }
 }

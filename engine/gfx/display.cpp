@@ -391,14 +391,21 @@ void Display::clear_map_view_area() {
 }
 
 void Display::clear_map_view_rows(int32_t first, int32_t last) {
+    clear_map_view_part({first, last});
+}
+
+void Display::clear_map_view_part(const MapBufferPart& part) {
     if (!ready || buffer_pixels == nullptr) return;
     int32_t sx = 0, sy = 0;
     map_origin(width, height, sx, sy);
     const int32_t cols = std::min(width, kMapBufferWidth - sx);
     const int32_t rows = std::min(height, kMapBufferHeight - sy);
-    for (int32_t y = std::max(first, sy); y < std::min(last, sy + rows); ++y) {
-        uint16_t* row = buffer_pixels + size_t(y) * kMapBufferWidth + size_t(sx);
-        std::fill(row, row + cols, uint16_t(0));
+    const int32_t left = std::max(part.first_column, sx);
+    const int32_t right = std::min(part.last_column, sx + cols);
+    if (left >= right) return;
+    for (int32_t y = std::max(part.first_row, sy); y < std::min(part.last_row, sy + rows); ++y) {
+        uint16_t* row = buffer_pixels + size_t(y) * kMapBufferWidth;
+        std::fill(row + left, row + right, uint16_t(0));
     }
 }
 
@@ -428,13 +435,39 @@ void Display::keep_map_view_area(KeptMapArea& kept) const {
 }
 
 void Display::keep_map_view_rows(KeptMapArea& kept, int32_t first, int32_t last) const {
-    if (!ready || buffer_pixels == nullptr) return;
+    keep_map_view_part(kept, {first, last});
+}
+
+namespace {
+
+// Calls copy(buffer row, kept row, count) for each row of `part` inside the kept area, from its
+// first column inside it.
+template <class Copy>
+void for_kept_part(const KeptMapArea& kept, const MapBufferPart& part, Copy copy) {
     if (kept.pixels.size() != size_t(kept.width) * size_t(kept.height)) return;
-    for (int32_t y = std::max(first, kept.y); y < std::min(last, kept.y + kept.height); ++y) {
-        const uint16_t* row = buffer_pixels + size_t(y) * kMapBufferWidth + size_t(kept.x);
-        std::copy(row, row + kept.width,
-                  kept.pixels.data() + size_t(y - kept.y) * size_t(kept.width));
-    }
+    const int32_t left = std::max(part.first_column, kept.x);
+    const int32_t right = std::min(part.last_column, kept.x + kept.width);
+    if (left >= right) return;
+    for (int32_t y = std::max(part.first_row, kept.y);
+         y < std::min(part.last_row, kept.y + kept.height); ++y)
+        copy(size_t(y) * kMapBufferWidth + size_t(left),
+             size_t(y - kept.y) * size_t(kept.width) + size_t(left - kept.x), size_t(right - left));
+}
+
+}  // namespace
+
+void Display::keep_map_view_part(KeptMapArea& kept, const MapBufferPart& part) const {
+    if (!ready || buffer_pixels == nullptr) return;
+    for_kept_part(kept, part, [&](size_t at, size_t kept_at, size_t n) {
+        std::copy_n(buffer_pixels + at, n, kept.pixels.data() + kept_at);
+    });
+}
+
+void Display::restore_map_view_part(const KeptMapArea& kept, const MapBufferPart& part) {
+    if (!ready || buffer_pixels == nullptr) return;
+    for_kept_part(kept, part, [&](size_t at, size_t kept_at, size_t n) {
+        std::copy_n(kept.pixels.data() + kept_at, n, buffer_pixels + at);
+    });
 }
 
 bool Display::restore_map_view_area(const KeptMapArea& kept) {

@@ -59,6 +59,13 @@ struct KeptMapArea {
     int32_t x = 0, y = 0, width = 0, height = 0;
 };
 
+// A part of the map buffer: rows first_row .. last_row - 1 of columns first_column ..
+// last_column - 1.
+struct MapBufferPart {
+    int32_t first_row, last_row;
+    int32_t first_column = INT32_MIN / 2, last_column = INT32_MAX / 2;
+};
+
 struct Display {
     int32_t ready;
     int32_t desktop_width;
@@ -116,6 +123,11 @@ struct Display {
     // again only in those rows does; `kept` holds the whole part (from keep_map_view_area).
     void clear_map_view_rows(int32_t first, int32_t last);
     void keep_map_view_rows(KeptMapArea& kept, int32_t first, int32_t last) const;
+    // The same for a part of the map buffer, cut to the part the next present shows; restoring
+    // copies back what `kept` holds of it.
+    void clear_map_view_part(const MapBufferPart& part);
+    void keep_map_view_part(KeptMapArea& kept, const MapBufferPart& part) const;
+    void restore_map_view_part(const KeptMapArea& kept, const MapBufferPart& part);
     void blit_rect(const ScreenRect& destination, const ScreenRect& source);
     // Writes the next capture file whose number is not taken yet, from `number` on; returns the
     // number written, or -1 when no file could be written.

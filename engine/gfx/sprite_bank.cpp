@@ -746,7 +746,7 @@ const uint16_t* SpriteBank::chosen_palette(bool direct) const {
 void SpriteBank::draw_image(int32_t file, int32_t frame, int32_t x, int32_t y) {
     const int32_t g = image_number(file, frame);
     if (!g) return;
-    watch_rows(y, y + image_headers[size_t(g)].height);
+    watch_area(x, y, x + image_headers[size_t(g)].width, y + image_headers[size_t(g)].height);
     const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
     if (is_rle_type(type) && type != GM1_TYPE_GLYPH) {
         if (const BlitTarget t = blit_target(BlitUse::plain); t.pixels)
@@ -764,7 +764,7 @@ void SpriteBank::draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32
     if (level <= 0) return draw_image(file, frame, x, y);
     const int32_t g = image_number(file, frame);
     if (!g) return;
-    watch_rows(y, y + image_headers[size_t(g)].height);
+    watch_area(x, y, x + image_headers[size_t(g)].width, y + image_headers[size_t(g)].height);
     const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
     const BlitTarget t = blit_target(BlitUse::blended);
     if (!t.pixels) return;
@@ -787,7 +787,7 @@ void SpriteBank::draw_image_highlighted(int32_t file, int32_t frame, int32_t x, 
     // pixels that belong to no mask: both fall back to the plain shading at the level.
     const int32_t over = image_number(over_file, over_frame);
     const Gm1ImageHeader& a = image_headers[size_t(g)];
-    watch_rows(y, y + a.height);
+    watch_area(x, y, x + a.width, y + a.height);
     const bool same_size = over && image_headers[size_t(over)].width == a.width &&
                            image_headers[size_t(over)].height == a.height;
     // The columns kept: the target seen from its first kept column, narrowed to the last.
@@ -827,7 +827,7 @@ void SpriteBank::draw_glyph(int32_t x, int32_t y, int32_t g, int32_t mode, int32
     const int32_t top = y - h.offset_y;
     // Unscaled glyphs in the zoomed-out map buffer count buffer rows, the watch full-size ones.
     const int32_t scale = half_size && mode != 2 ? 2 : 1;
-    watch_rows(scale * top, scale * (top + h.height));
+    watch_area(scale * x, scale * top, scale * (x + h.width), scale * (top + h.height));
     switch (mode) {
         case 0:
             blit_rle_glyph(t, x, top, image_sprite(g), colour);

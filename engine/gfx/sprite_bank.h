@@ -147,6 +147,10 @@ struct SpriteBank {
     static inline thread_local bool watching = false;
     static inline thread_local int32_t watch_up_row = 0, watch_down_row = 0;
     static inline thread_local int32_t watched_up = 0, watched_down = 0;
+    // The same across: how far its columns reach left of `watch_left_column` and right of
+    // `watch_right_column` (the edges of the map cell being drawn).
+    static inline thread_local int32_t watch_left_column = 0, watch_right_column = 0;
+    static inline thread_local int32_t watched_left = 0, watched_right = 0;
 
     struct DrawingWords {
         int32_t draw_target, direct_palette_colour, half_size, map_first_row, map_last_row;
@@ -159,6 +163,13 @@ struct SpriteBank {
         if (!watching) return;
         if (watch_up_row - top > watched_up) watched_up = watch_up_row - top;
         if (bottom - watch_down_row > watched_down) watched_down = bottom - watch_down_row;
+    }
+    // Notes the columns left .. right - 1 and rows top .. bottom - 1 of a draw.
+    static void watch_area(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+        if (!watching) return;
+        watch_rows(top, bottom);
+        if (watch_left_column - left > watched_left) watched_left = watch_left_column - left;
+        if (right - watch_right_column > watched_right) watched_right = right - watch_right_column;
     }
 
     int32_t status;      // 0 ready; 1 when the pool or the picture area could not be had

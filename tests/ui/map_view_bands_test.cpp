@@ -466,6 +466,13 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWhole) {
     const int32_t land = sprite_bank.first_image[2];
     for (uint16_t& image : world_map.tile_gfx_layer)
         if (image == land + 5 || image == land + 6) image = uint16_t(land + 4);
+    // A pond whose water runs on with the counters: the frames where they move on draw again the
+    // cells that read them.
+    for (int32_t x = 192; x < 196; ++x) {
+        const size_t t = size_t(map_rows.tile_index(x, 204));
+        world_map.logic_layer[t] |= LOGIC_WATER;
+        world_map.logic2_layer[t] = 0x10;
+    }
     std::vector<int32_t> tile_of(900, 0);
     for (int32_t t = 1; t < kTileCount; ++t)
         if (const int32_t c = world_map.chimp_head_layer[size_t(t)]; c > 0 && c < 900) {
@@ -478,7 +485,7 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWhole) {
     const auto world = std::make_unique<WorldMap>(world_map);
     const auto view = std::make_unique<MapView>(map_view);
     const int32_t mouse_x = mouse.x, mouse_y = mouse.y;
-    int32_t in_part = 0;
+    int32_t in_part = 0, in_columns = 0;
 
     auto play = [&](int32_t changed_rows_only) {
         chimp_table = *chimps;
@@ -490,6 +497,7 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWhole) {
         map_view.draw_changed_rows_only = changed_rows_only;
         map_view.frame_kept = 0;
         map_view.frames_drawn_in_part = 0;
+        map_view.frames_drawn_in_columns = 0;
         const uint32_t now = platform::clock_ms();
         map_view.last_80 = map_view.last_100 = map_view.last_160 = map_view.last_180 = now;
         std::mt19937 rng(3);
@@ -551,6 +559,7 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWhole) {
             seen.push_back(std::move(s));
         }
         in_part = map_view.frames_drawn_in_part;
+        in_columns = map_view.frames_drawn_in_columns;
         return seen;
     };
     const std::vector<Seen> whole = play(0);
@@ -560,6 +569,8 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWhole) {
         view->draw_bands = bands;
         const std::vector<Seen> part = play(1);
         EXPECT_GT(in_part, 30);
+        // Most of them in the columns the changes reach.
+        EXPECT_GT(in_columns, 20);
         for (size_t f = 0; f < whole.size(); ++f) {
             SCOPED_TRACE(testing::Message() << "frame " << f);
             EXPECT_TRUE(part[f].pixels == whole[f].pixels);
