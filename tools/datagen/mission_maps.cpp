@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "frontend/mission_loading.h"
 #include "rules/players.h"
