@@ -120,6 +120,8 @@ struct AiLords {
     // The depth of the candidate tiles it lists (0 with full 0).
     int32_t map_siege_distances(int32_t player, int32_t full);
     void plan_siege(int32_t player);
+    // The siege analysis starts from the gathering point's region toward the target's keep.
+    void set_siege_start(int32_t player, int32_t target);
     void search_from_home(int32_t player);
     void record_approach_positions(int32_t player);
     void march_on_target(int32_t player);
@@ -209,6 +211,8 @@ void clear_ai_state_of_humans();
 // none, stays empty), and a loaded skirmish is a skirmish again.
 void keep_computer_slots_for_saves();
 void reseat_computer_lords_after_load();
-// The lords' measure of player 1's home area, taken again after he is given everything; the
-// home areas are not kept yet.
-inline void ai_measure_home_area_player1() {}
+// The home areas: how far the land reaches from each player's castle, which sets how far out a
+// lord gathers to attack him. Every playing slot's at the start of a set-up game; player 1's
+// alone once he is given everything or the editor plays his map.
+void ai_measure_home_areas();
+void ai_measure_home_area_player1();

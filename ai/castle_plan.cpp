@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ai/ai_lords.h"
 #include "ai/castle_builder.h"
 #include "ai/lord_economy.h"
 #include "engine/core/math_helper.h"
@@ -318,6 +319,7 @@ KeepSite AiCastleBuilder::start_computer_player(int32_t player, int32_t x, int32
 
 void AiCastleBuilder::start_grid() {
     refresh_grid(1);
+    ai_measure_home_areas();
     for (int32_t p = 1; p <= 8; ++p)
         if (net_session.is_computer_slot(p) && players[p].ai_lord != 0) survey_keep_area(p);
 }

@@ -292,7 +292,8 @@ void SiegeAi::plan_attack(int32_t attacker, int32_t target) {
             continue;
         }
         if ((logic & (LOGIC_WALL | LOGIC_CRENEL)) && !(logic & LOGIC_WALL_PART)) {
-            if (a.marks[size_t(t)] != 0 && (w.owner_layer[size_t(t)] & 7) == target &&
+            // The owner byte holds the player less one.
+            if (a.marks[size_t(t)] != 0 && (w.owner_layer[size_t(t)] & 7) + 1 == target &&
                 w.height_layer[size_t(t)] - w.base_height_layer[size_t(t)] > kRaisedWall) {
                 a.wall_tile(t);
             }

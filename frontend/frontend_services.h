@@ -1,6 +1,6 @@
 #pragma once
-// Front-end services that start-up and the frame loop call. Not built yet: most of the cursor
-// choice. The trail table's reading is in frontend/trails.h.
+// Front-end services that start-up and the frame loop call: the cursor choice of every frame and
+// the front end's state as new. The trail table's reading is in frontend/trails.h.
 #include "frontend/trails.h"
 void choose_mouse_cursor();
 // Every front-end table and word as before start-up: lists, set-up options, fades, notices.

@@ -95,14 +95,19 @@ int32_t Control::fire(bool keep_count) {
     return current_button.taken;
 }
 
+void Control::fill_range() {
+    if (!is_scroll_bar(kind())) return;
+    if (scroll_action) scroll_action(argument, SCROLL_FILL_RANGE, &first_time, &last_time, &count);
+    grab = kGrabIdle;
+    clamp_range();
+}
+
 int32_t Control::scroll_input() {
     auto call = [&](int32_t code, int32_t* value) {
         if (scroll_action) scroll_action(argument, code, &first_time, &last_time, value);
     };
     if (list->refresh) {
-        call(SCROLL_FILL_RANGE, &count);
-        grab = kGrabIdle;
-        clamp_range();
+        fill_range();
         return 0;
     }
     clamp_range();
@@ -336,6 +341,11 @@ bool ControlList::run_record(size_t i, int32_t mode) {
 }
 
 void ControlList::walk(int32_t mode) {
+    walk_records(mode);
+    if (mode == WALK_DRAW && refresh == kRefreshAtDraw) refresh = 0;
+}
+
+void ControlList::walk_records(int32_t mode) {
     slide_offset = 0;
     const size_t n = table.size();
     const int32_t kind_now = screen_manager.current_kind;
@@ -387,7 +397,11 @@ void ControlList::handle_input() {
     sound_played = 0;
     view_control_set.mouse_on_control = 0;
     walk(WALK_INPUT);
-    refresh = 0;
+    // The input walk stops at the control that takes a click and passes over disabled ones (a
+    // panel's controls stay disabled from the last panel shown until it is drawn), and the view
+    // sets up what its panel shows only as it is drawn: the first drawing gives every scroll bar
+    // its range as well.
+    if (refresh) refresh = kRefreshAtDraw;
 }
 
 void ControlList::apply_layout(int32_t alternative) {

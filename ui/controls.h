@@ -103,6 +103,8 @@ struct Control {
     int32_t handle_input();
     void draw_control();
     void reset_state();
+    // A scroll bar asks its owner for its range and position (nothing for other controls).
+    void fill_range();
 
 private:
     int32_t fire(bool keep_count);
@@ -174,7 +176,9 @@ struct ControlList {
     int32_t origin_x;
     int32_t origin_y;
     int32_t hold_time;  // ms after which a pressed state lapses
-    int32_t refresh;    // set when activated, cleared after the next input pass
+    // Set when activated: the scroll bars ask their owners for their ranges in the next input
+    // pass (kRefreshAtDraw after it) and in the drawing that follows it, which clears it.
+    int32_t refresh;
     int32_t slide_offset;
     // Hover help: phase 0 idle, 1 waiting, 2 showing a tooltip.
     int32_t hover_phase;
@@ -196,7 +200,9 @@ struct ControlList {
 
 private:
     bool run_record(size_t i, int32_t mode);
+    void walk_records(int32_t mode);
 };
+inline constexpr int32_t kRefreshAtDraw = 2;
 
 enum : int32_t { WALK_INPUT = 0, WALK_DRAW = 1, WALK_RESET = 2, WALK_LATE_DRAW = 3 };
 

@@ -33,7 +33,9 @@ DiplomacyPanels diplomacy_panels;
 
 namespace {
 
-constexpr int32_t kChatEntryField = 9;
+// The chat line is the field the Enter key over the map begins editing.
+constexpr int32_t kChatEntryField = 4;
+constexpr int32_t kChatTitleGroup = 76, kChatTitle = 30, kChatLineProfile = 5;
 constexpr int32_t kPanelTextGroup = 224, kStandingsTextGroup = 225, kGoodsNameGroup = 2;
 constexpr int32_t kLitColour = 0xCCFAFF, kCaptionColour = 0xC2F0EB, kGreyColour = 0x7F7F7F;
 constexpr int32_t kNoticeNoStore = 3, kNoticeNoRoom = 4;
@@ -143,27 +145,38 @@ void draw_chat_code(int32_t code) {
     draw_caption(word);
 }
 
+// The title, then the chat line under the buttons: a darkened box with the caret and what is
+// typed, or the quick line under the mouse in its place.
 void draw_chat_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
     const PanelCanvas c;
     x += c.dx;
     y += c.dy;
     fill_inside(x, y, width, height);
+    if (const char* title = text_resources.get_text(kChatTitleGroup, kChatTitle))
+        text_resources.draw_text(title, x + 20, y + 25, 0, kLitColour, FONT_LARGE, 0, 0);
+    draw2d.darken_rounded_rect(x + 20, y + 191, x + width - 330, y + 216, kChatLineProfile);
+    EditBoxes& e = edit_boxes;
+    if (!e.editing || e.active != kChatEntryField) e.begin_edit(kChatEntryField);
     const int32_t line = diplomacy_panels.hovered_line;
     const char* preview = line >= 1 ? text_resources.get_text(kQuickChatTextGroup, line) : nullptr;
-    const char* typed = edit_boxes.field_text(kChatEntryField);
+    if (!preview) {
+        const int32_t caret = x + 25 + e.caret_x();
+        draw2d.draw_line(caret, y + 193, caret, y + 213, colour_white);
+    }
+    const char* typed = e.field_text(kChatEntryField);
     text_resources.draw_text(preview ? preview
                              : typed ? typed
                                      : "",
-                             x + 24, y + 150, 0, kLitColour, FONT_SMALL, 0, 0);
+                             x + 25, y + 199, 0, kLitColour, e.font[size_t(kChatEntryField)], 0, 0);
     diplomacy_panels.hovered_line = 0;
 }
 
 constexpr Control chat_slot(int32_t s) {
-    return button(24 + 180 * ((s - 1) % 4), 24 + 30 * ((s - 1) / 4), 170, 26, toggle_chat_recipient,
+    return button(24 + 180 * ((s - 1) % 4), 56 + 30 * ((s - 1) / 4), 170, 26, toggle_chat_recipient,
                   -s, draw_chat_slot_button);
 }
 constexpr Control chat_number(int32_t n) {
-    return button(24 + 36 * ((n - 1) % 20), 92, 32, 26, on_chat_button, n, draw_chat_number);
+    return button(24 + 36 * ((n - 1) % 20), 120, 32, 26, on_chat_button, n, draw_chat_number);
 }
 
 // ---- Allies and enemies -------------------------------------------------------------------
@@ -461,12 +474,13 @@ std::array<Control, 35> chat_records = {
     chat_number(18),
     chat_number(19),
     chat_number(20),
-    button(24, 180, 90, 28, on_chat_button, 31, draw_chat_code),
-    button(120, 180, 90, 28, on_chat_button, 32, draw_chat_code),
-    button(216, 180, 90, 28, on_chat_button, 35, draw_chat_code),
-    button(312, 180, 90, 28, on_chat_button, 69, draw_chat_code),
-    button(560, 180, 90, 28, on_chat_button, 33, draw_chat_code),
-    button(656, 180, 90, 28, on_chat_button, 34, draw_chat_code),
+    // The recipients' buttons above the chat line, Send and Close beside it.
+    button(24, 154, 90, 28, on_chat_button, 31, draw_chat_code),
+    button(120, 154, 90, 28, on_chat_button, 32, draw_chat_code),
+    button(216, 154, 90, 28, on_chat_button, 35, draw_chat_code),
+    button(312, 154, 90, 28, on_chat_button, 69, draw_chat_code),
+    button(560, 188, 90, 28, on_chat_button, 33, draw_chat_code),
+    button(656, 188, 90, 28, on_chat_button, 34, draw_chat_code),
     control_end(),
 };
 ControlList chat_list;

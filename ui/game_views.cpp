@@ -807,6 +807,19 @@ constexpr Control sealed_castle_mark() {
                           -1);
 }
 
+// In the map editor the reports' place holds the way back to the terrain tools.
+void draw_terrain_button(int32_t) {
+    CurrentButton& b = current_button;
+    b.disabled = game_session.game_mode != GAME_MODE_MAP_EDITOR;
+    if (b.disabled) return;
+    draw_caption_button("Terrain", b.lit != 0, false, false);
+}
+constexpr int32_t kBackToTerrain = -102;
+constexpr Control terrain_button() {
+    return control_record(CONTROL_BUTTON, 704, 574, 86, 22, press_menu_bar_button, kBackToTerrain,
+                          draw_terrain_button, 0, DRAW_KIND_PLAIN, -1, -1);
+}
+
 // The menu bar's way to the lord's reports, under the gold and population figures.
 constexpr Control reports_button() {
     return control_record(CONTROL_BUTTON, 704, 574, 86, 22, press_menu_bar_button, 71,
@@ -881,7 +894,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-constexpr size_t kGameRecords = 74;
+constexpr size_t kGameRecords = 75;
 extern std::array<Control, kGameRecords> game_records;
 
 // A page of more than eleven buttons lays all of them out in three closer rows; the others keep
@@ -978,6 +991,7 @@ std::array<Control, kGameRecords> game_records = {
                    press_menu_bar_button, MENU_BAR_BRIEFING, draw_briefing_menu_button, 0,
                    DRAW_KIND_PLAIN, -1, -1),
     reports_button(),
+    terrain_button(),
     ping_button(),
     sealed_castle_mark(),
     minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
@@ -1081,7 +1095,7 @@ constexpr Control food_switch(int32_t x, int32_t food) {
 }
 
 // The object panel view: the map input as in the game view, after the click that leaves it.
-std::array<Control, 119> object_panel_records = {
+std::array<Control, 120> object_panel_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -1204,6 +1218,7 @@ std::array<Control, 119> object_panel_records = {
     food_switch(334, 0),
     food_switch(414, 3),
     reports_button(),
+    terrain_button(),
     minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
     minimap_button(CONTROL_RIGHT_BUTTON, on_minimap_right, 2),
     control_end(),

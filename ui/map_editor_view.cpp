@@ -14,6 +14,7 @@
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/scenario.h"
+#include "ui/build_menu.h"
 #include "ui/controls.h"
 #include "ui/game_view_input.h"
 #include "ui/game_views.h"
@@ -196,6 +197,14 @@ void on_tool_button(int32_t place) {
     if (const int32_t mode = tool_at(place)) press_editor_tool_button(mode);
 }
 
+constexpr int32_t kToTheBuildings = -101;
+
+void draw_buildings_button(int32_t) {
+    current_button.disabled = panel_hidden();
+    if (current_button.disabled) return;
+    draw_caption_button("Buildings", current_button.lit != 0, false, false);
+}
+
 void draw_side_button(int32_t argument) {
     current_button.disabled = panel_hidden();
     if (current_button.disabled) return;
@@ -301,7 +310,7 @@ constexpr Control minimap_button() {
                           click_minimap_button, 12345, nullptr, 0, DRAW_KIND_NONE, -1, -1);
 }
 
-std::array<Control, 30> editor_records = {
+std::array<Control, 31> editor_records = {
     control_routine(routine_redraw),
     control_record(CONTROL_SCROLL_ROUTINE, 0, 0, 0, 0, routine_scroll, 0, nullptr, 0,
                    DRAW_KIND_NONE),
@@ -332,6 +341,12 @@ std::array<Control, 30> editor_records = {
     side_button(1, CONTROL_BUTTON, press_editor_tool_button, EDITOR_BUTTON_LINE_LOCK),
     side_button(2, CONTROL_BUTTON, press_editor_tool_button, kEraseTool),
     side_button(3, CONTROL_BUTTON, press_editor_tool_button, EDITOR_BUTTON_MENU),
+    // Under the tools: the way to the build menu's pages, where the map's buildings and troops
+    // are placed.
+    control_record(CONTROL_BUTTON, 20 + 5 * (kButtonWidth + kGap),
+                   kToolY + 2 * (kButtonHeight + kGap), kButtonWidth, kButtonHeight,
+                   press_menu_bar_button, kToTheBuildings, draw_buildings_button, 0,
+                   DRAW_KIND_PLAIN, -1, -1),
     minimap_button(),
     control_end(),
 };

@@ -366,9 +366,12 @@ void apply_lord_rule() {
     crossed();
 }
 
+bool is_gate_or_tower(int32_t type) {
+    return (type >= 45 && type <= 48) || (type >= 74 && type <= 78);
+}
+
 int32_t structure_range(int32_t leader_type, int32_t structure_type, bool reach, bool no_shooters) {
-    const bool gate_or_tower = (structure_type >= 45 && structure_type <= 48) ||
-                               (structure_type >= 74 && structure_type <= 78);
+    const bool gate_or_tower = is_gate_or_tower(structure_type);
     const bool area = chimp_selection.order_mode == ORDER_MODE_AREA;
     switch (leader_type) {
         case CHIMP_ARCHER:
@@ -394,13 +397,27 @@ int32_t structure_range(int32_t leader_type, int32_t structure_type, bool reach,
     }
 }
 
-// The structure step: an enemy structure in range is attacked.
+// The structure step: an enemy structure in range is attacked. A structure is fought at all when
+// siege shooters are among the troops, when it stands in their way (a gate or tower they cannot
+// walk into, any other building that takes damage), or when it takes damage and the troops may
+// not go onto walls; never a killing pit, nor by siege towers and shields alone.
 bool evaluate_structure(const OrderTarget& t, int32_t leader) {
     MapInput& m = in();
     const int32_t s = t.structure;
     if (s <= 0 || !structure_table.is_live(s)) return false;
     const int32_t type = structure_table.structure_type(s);
     const int32_t owner = structure_table.owner(s);
+    const int32_t leader_tile = chimp_table[leader].tile_index;
+    const bool target =
+        selected_siege_shooter() != 0 || structure_table.is_attack_target(s, leader_tile) != 0 ||
+        (structure_table.is_damageable_structure(s) != 0 && selection_is_only_wall_barred_types());
+    if (!target || type == 67 || selection_is_only_towers_and_shields()) return false;
+    const int32_t origin =
+        map_rows.tile_index(structure_table.tile_x(s), structure_table.tile_y(s));
+    // Assassins climb into a gate or tower they can get to rather than attack it.
+    if (selection_is_only_assassins() && is_gate_or_tower(type) &&
+        map_search.tiles_connected(leader_tile, origin))
+        return false;
     // Engineers work the oil smelter, the pot and the engine sites of their own side.
     // Not through the minimap: a job names a structure the player can see he points at.
     if (owner == local_slot() && selection_has_engineers() && !m.minimap_ordering &&
@@ -411,12 +428,13 @@ bool evaluate_structure(const OrderTarget& t, int32_t leader) {
         job_icon(kWorkIconFrame);
         return true;
     }
-    if (type == 67 || selection_is_only_towers_and_shields()) return false;
     if (owner == local_slot() || players.same_team(owner, local_slot()) || owner == 0) return false;
     if (selection_is_only_engineers()) return false;
     const int32_t leader_type = chimp_table[leader].type;
-    int32_t range =
-        structure_range(leader_type, type, route_to(leader, t.tile), selection_has_no_shooters());
+    // Men who fight hand to hand must get to a tile beside it.
+    const bool reach = structure_table.can_chimp_reach_structure(
+                           s, leader, selection_route_flag(), selection_is_only_assassins()) != 0;
+    int32_t range = structure_range(leader_type, type, reach, selection_has_no_shooters());
     // With towers kept for rams, only rams may take one on.
     if (net_session.in_network_game() && players.game_state.wall_sparing_option && type >= 74 &&
         type <= 78 && leader_type != CHIMP_BATTERING_RAM) {

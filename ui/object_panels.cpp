@@ -31,6 +31,7 @@
 namespace {
 
 constexpr int32_t kBarracksKind = 1, kMercenaryKind = 44, kBarracksSlot = 5;
+constexpr int32_t kEditorStructurePanel = 45;
 constexpr int32_t kRecruitEffect = 181;
 constexpr uint32_t kRepeatSpeechMs = 8000, kLimitWarningMs = 30000;
 constexpr int32_t kTextColour = 0xC2F0EB;
@@ -360,8 +361,10 @@ void draw_barracks_goods(int32_t kind) {
 void draw_object_panel_title(int32_t) {
     const int32_t row = object_panel_state.structure;
     const int32_t kind = screen_manager.current_kind;
+    // The editor's camp panel has its own title among its labels.
     if (screen_manager.current_view != VIEW_GAME_OBJECT_PANEL || row < 1 ||
-        !structure_table.is_row(row) || town_panel_draws_title(kind) || is_report_page(kind))
+        !structure_table.is_row(row) || town_panel_draws_title(kind) || is_report_page(kind) ||
+        kind == kEditorStructurePanel)
         return;
     const CurrentButton& b = current_button;
     const int32_t type = structure_table.structure_type(row);

@@ -1,7 +1,6 @@
 #pragma once
-// The panel commands: what the bottom panels' buttons do once their chore is applied on every
-// machine. Not built yet: the panels and the structure and troop services behind them;
-// the commands do nothing. Each checks the serial where it takes one and acts for the player.
+// The interface's part in applied chores: the minimap redrawn after a change of the map, the
+// placement's help line and the tunnellers' answer, handed to the chores at start-up.
 #include <cstdint>
 
 struct ChoreServices;

@@ -1,13 +1,15 @@
 // The popup panel descriptors: id, x, y (-1 centred), width, height, flags, colour; one row per
 // line in id order. Their draw callbacks and control lists belong to the panels' contents; the
-// nine debug pages share one list whose only record scrolls with the arrow keys.
+// nine debug pages share one list whose only record scrolls the map under them.
 #include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
 #include "chimps/sector_map.h"
+#include "engine/input/input.h"
 #include "net/net_session.h"
 #include "rules/statistics_page.h"
 #include "ui/ai_overlay.h"
 #include "ui/dropdown_slider.h"
+#include "ui/game_view_input.h"
 #include "ui/popup_panels.h"
 
 namespace {
@@ -97,10 +99,16 @@ constexpr std::array<DescriptorRow, 75> kDescriptorRows = {{
 }};
 // clang-format on
 
-// The debug pages scroll their contents with the arrow keys once those pages exist.
-void scroll_debug_page(int32_t) {}
+// The map goes on scrolling under a debug page: while the page has the mouse the view's own list
+// takes no input, and the page's list scrolls the map in its place.
+void scroll_under_debug_page(int32_t) {
+    const PanelManager& p = panel_manager;
+    if (p.dragging || mouse.is_inside(p.panel.x, p.panel.y, p.panel.width, p.panel.height))
+        scroll_map_view();
+}
 
-std::array<Control, 2> debug_list_records = {control_routine(scroll_debug_page), control_end()};
+std::array<Control, 2> debug_list_records = {control_routine(scroll_under_debug_page),
+                                             control_end()};
 ControlList debug_list;
 std::array<PanelDescriptor, kDescriptorRows.size()> descriptors;
 

@@ -565,21 +565,42 @@ bool is_wall_kind(int32_t kind) {
 
 namespace {
 
-// The map editor's troop and engine tools: the chimp type each places, and the kind of the
-// tribe its men form (0: an engine standing alone).
+// The map editor's troop and engine tools: the chimp type each places, the kind of the tribe
+// its men form (0: an engine standing alone), and the figure shown under the cursor before the
+// release, with a second sprite over it for the mounted men and the engines' upper parts.
 struct EditorTroop {
     int32_t kind, type, tribe_kind;
+    const char* body;
+    int32_t frame;
+    const char* extra = nullptr;
+    int32_t extra_frame = 0, extra_raise = 0;
 };
 constexpr std::array<EditorTroop, 25> kEditorTroops = {{
-    {270, CHIMP_ARCHER, 3},          {271, CHIMP_SPEARMAN, 5},        {272, CHIMP_PIKEMAN, 6},
-    {273, CHIMP_MACEMAN, 9},         {274, CHIMP_XBOWMAN, 7},         {275, CHIMP_SWORDSMAN, 8},
-    {276, CHIMP_KNIGHT, 10},         {277, CHIMP_LADDERMAN, 4},       {278, CHIMP_ENGINEER, 11},
-    {279, CHIMP_ENGINEER, 11},       {280, CHIMP_MONK, 12},           {281, CHIMP_CATAPULT, 0},
-    {282, CHIMP_TREBUCHET, 0},       {283, CHIMP_BATTERING_RAM, 0},   {284, CHIMP_SIEGE_TOWER, 0},
-    {285, CHIMP_PORTABLE_SHIELD, 0}, {286, CHIMP_TUNNELER, 2},        {350, CHIMP_ARAB_ARCHER, 25},
-    {351, CHIMP_SLAVE, 26},          {352, CHIMP_SLINGER, 27},        {353, CHIMP_ASSASSIN, 28},
-    {354, CHIMP_HORSE_ARCHER, 29},   {355, CHIMP_ARAB_SWORDSMAN, 30}, {356, CHIMP_GRENADIER, 31},
-    {357, CHIMP_ARAB_BALLISTA, 24},
+    {270, CHIMP_ARCHER, 3, "body_archer", 1},
+    {271, CHIMP_SPEARMAN, 5, "body_spearman", 1},
+    {272, CHIMP_PIKEMAN, 6, "body_pikeman", 1},
+    {273, CHIMP_MACEMAN, 9, "body_maceman", 1},
+    {274, CHIMP_XBOWMAN, 7, "body_crossbowman", 1},
+    {275, CHIMP_SWORDSMAN, 8, "body_swordsman", 1},
+    {276, CHIMP_KNIGHT, 10, "body_knight", 1, "body_knight_top", 1},
+    {277, CHIMP_LADDERMAN, 4, "body_ladder_bearer", 1},
+    {278, CHIMP_ENGINEER, 11, "body_siege_engineer", 1},
+    {279, CHIMP_ENGINEER, 11, "body_siege_engineer", 629},
+    {280, CHIMP_MONK, 12, "body_fighting_monk", 1},
+    {281, CHIMP_CATAPULT, 0, "body_catapult", 1, "body_catapult", 225},
+    {282, CHIMP_TREBUCHET, 0, "body_trebutchet", 1, "body_trebutchet", 9},
+    {283, CHIMP_BATTERING_RAM, 0, "body_battering_ram", 1, "body_battering_ram", 77},
+    {284, CHIMP_SIEGE_TOWER, 0, "body_siege_tower", 1, "body_siege_tower", 9, 71},
+    {285, CHIMP_PORTABLE_SHIELD, 0, "body_shield", 1},
+    {286, CHIMP_TUNNELER, 2, "body_tunnelor", 1},
+    {350, CHIMP_ARAB_ARCHER, 25, "body_arab_shortbow", 1},
+    {351, CHIMP_SLAVE, 26, "body_arab_slave", 1},
+    {352, CHIMP_SLINGER, 27, "body_arab_slinger", 1},
+    {353, CHIMP_ASSASSIN, 28, "body_arab_assasin", 1},
+    {354, CHIMP_HORSE_ARCHER, 29, "body_horse_archer", 1, "body_horse_archer_top", 1},
+    {355, CHIMP_ARAB_SWORDSMAN, 30, "body_arab_swordsman", 1},
+    {356, CHIMP_GRENADIER, 31, "body_arab_grenadier", 1},
+    {357, CHIMP_ARAB_BALLISTA, 24, "body_arab_ballista", 1, "body_arab_ballista", 169},
 }};
 constexpr uint32_t kTroopBlocked = 0x40501481u, kLargeTroopBlocked = 0x50501581u;
 constexpr int32_t kPottedEngineers = 279, kKnights = 276, kArabBallista = 357;
@@ -605,7 +626,15 @@ void place_editor_troops(const EditorTroop& t, int32_t x, int32_t y) {
     structure_table.get_build_kind_costs(t.kind, stone, gold);
     const bool paid = !test_play || players[slot].pending_goods[GOODS_GOLD] >= gold;
     p.place_refused = free && paid ? 0 : 1;
-    if (!free || !paid || !mouse.left_released) return;
+    if (!mouse.left_released) {
+        const int32_t flags = free && paid ? kPreviewPlain : kPreviewRefused;
+        map_view.add_tile_overlay(gm1_file(t.body), t.frame, 0, 0, tile, flags);
+        if (t.extra)
+            map_view.add_tile_overlay(gm1_file(t.extra), t.extra_frame, 0, -t.extra_raise, tile,
+                                      flags);
+        return;
+    }
+    if (!free || !paid) return;
     if (test_play) structure_table.take_goods(slot, GOODS_GOLD, gold, 0);
     if (t.tribe_kind == 0) {
         chimp_table.create_chimp(slot, slot, x * 8, y * 8, world_map.height_layer[size_t(tile)],

@@ -244,7 +244,7 @@ void PanelManager::draw_panel_frame(int32_t x, int32_t y, int32_t w) const {
     if (flags & PANEL_FLAG_DARKEN) draw2d.darken_rect(x, y, x + w - 1, y + h - 1);
     if (flags & PANEL_FLAG_ROUNDED_DARKEN)
         draw2d.darken_rounded_rect(x, y, x + w - 1, y + h - 1, kRoundedRows);
-    // The help renderer takes the page rectangle here once the help viewer exists.
+    // A help page's panel gives the help viewer its page rectangle as it draws the page.
     if (flags & PANEL_FLAG_ROUNDED_FILL)
         draw2d.fill_rounded_rect(x, y, x + w - 1, y + h - 1, colour, kRoundedRows);
     if (flags & PANEL_FLAG_ROUNDED_OUTLINE) {

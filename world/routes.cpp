@@ -11,6 +11,7 @@
 #include "structures/structure_table.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
+#include "world/search_skeleton.h"
 #include "world/world_map.h"
 
 namespace {
@@ -107,6 +108,25 @@ bool open_frame(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool allow_off_m
     return true;
 }
 
+// A path search's queue ends, the count of tiles taken and the stamp, kept in locals while it
+// runs (its steps call nothing that reads them) and stored back by end().
+struct QueueEnds {
+    MapSearch& m;
+    int32_t read, write, dequeued;
+    int16_t mark;
+
+    explicit QueueEnds(MapSearch& search)
+        : m(search),
+          read(search.queue_read),
+          write(search.queue_write),
+          dequeued(search.dequeued),
+          mark(int16_t(search.stamp)) {}
+    bool end(bool reached) {
+        m.queue_read = read, m.queue_write = write, m.dequeued = dequeued;
+        return reached;
+    }
+};
+
 // Puts the start at queue position 0, afresh or for a resumed search.
 void seat_start(MapSearch& m, const Frame& f, bool resume, int32_t step) {
     if (!resume) {
@@ -129,25 +149,27 @@ bool weighted_search(MapSearch& m, int32_t x1, int32_t y1, int32_t x2, int32_t y
     if (!open_frame(x1, y1, x2, y2, true, budget, f)) return false;
     seat_start(m, f, resume, 1);
     WorldMap& w = world_map;
-    while (m.queue_read < m.queue_write) {
-        if (m.dequeued >= budget) return false;
-        ++m.dequeued;
-        const size_t i = size_t(m.queue_read);
+    // The queue's ends, the count taken and the stamp stay in locals until the search ends.
+    QueueEnds q(m);
+    for (; q.read < q.write; ++q.read) {
+        if (q.dequeued >= budget) return q.end(false);
+        ++q.dequeued;
+        const size_t i = size_t(q.read);
         const int32_t t = m.queue_tiles[i], tx = m.queue_x[i], ty = m.queue_y[i];
-        if (t == f.goal) return true;
+        if (t == f.goal) return q.end(true);
         const int32_t step = w.step_distance_layer[size_t(t)];
-        if (!avoid_fire && step + 1 >= kPlainStepCap) return false;
+        if (!avoid_fire && step + 1 >= kPlainStepCap) return q.end(false);
         const uint8_t flags = w.move_flags_layer[size_t(t)];
         for (int32_t d : kPlainOrder) {
             if (!(flags & (1 << d))) continue;
             const int32_t n = w.neighbour(t, ty, d);
-            if (m.is_stamped(n) || (avoid_fire && w.fire_layer[size_t(n)])) continue;
-            m.enqueue(n, tx + DIR_OFFSETS[d].dx, ty + DIR_OFFSETS[d].dy,
-                      step + (is_diagonal(d) ? 2 : 1));
+            if (w.visit_stamp_layer[size_t(n)] == q.mark || (avoid_fire && w.fire_layer[size_t(n)]))
+                continue;
+            queue_put(m, q.write++, n, tx + DIR_OFFSETS[d].dx, ty + DIR_OFFSETS[d].dy,
+                      step + (is_diagonal(d) ? 2 : 1), q.mark);
         }
-        ++m.queue_read;
     }
-    return false;
+    return q.end(false);
 }
 
 // The ground, moat-crossing and wall-climbing searches: every step counts 1, a round ends when
@@ -157,25 +179,27 @@ template <typename Allow, typename Extra>
 bool unit_search(MapSearch& m, const Frame& f, int32_t budget, int32_t step_cap, Allow allow,
                  Extra extra) {
     WorldMap& w = world_map;
-    while (m.queue_read < m.queue_write) {
-        const size_t i = size_t(m.queue_read);
+    QueueEnds q(m);
+    for (; q.read < q.write; ++q.read) {
+        const size_t i = size_t(q.read);
         const int32_t t = m.queue_tiles[i], tx = m.queue_x[i], ty = m.queue_y[i];
-        if (t == f.goal) return true;
-        if (m.queue_read >= budget) return false;
+        if (t == f.goal) return q.end(true);
+        if (q.read >= budget) return q.end(false);
         const int32_t step = w.step_distance_layer[size_t(t)];
-        if (step > step_cap) return false;
+        if (step > step_cap) return q.end(false);
         const uint8_t flags = w.move_flags_layer[size_t(t)];
         // The extra steps look at every neighbour: never from a start on the outer ring.
         const int32_t directions = (w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) ? 0 : 8;
         for (int32_t d = 0; d < directions; ++d) {
             const int32_t n = w.neighbour(t, ty, d);
-            if (m.is_stamped(n)) continue;
+            if (w.visit_stamp_layer[size_t(n)] == q.mark) continue;
             const bool ok = (flags & (1 << d)) ? allow(size_t(n)) : extra(size_t(t), size_t(n), d);
-            if (ok) m.enqueue(n, tx + DIR_OFFSETS[d].dx, ty + DIR_OFFSETS[d].dy, step + 1);
+            if (ok)
+                queue_put(m, q.write++, n, tx + DIR_OFFSETS[d].dx, ty + DIR_OFFSETS[d].dy, step + 1,
+                          q.mark);
         }
-        ++m.queue_read;
     }
-    return false;
+    return q.end(false);
 }
 
 }  // namespace

@@ -32,10 +32,6 @@ int32_t chimp_at(int32_t tile) {
 
 }  // namespace
 
-int32_t team_of(int32_t player) {
-    return player >= 0 && player < 9 ? players.game_state.team_of_player[size_t(player)] : 0;
-}
-
 void MapSearch::find_region_tile_near(int32_t region, int32_t x, int32_t y) {
     point_x = x;
     point_y = y;

@@ -9,6 +9,7 @@
 #include "ai/ai_lords.h"
 #include "ai/lord_army.h"
 #include "ai/lord_messages.h"
+#include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
@@ -19,7 +20,9 @@
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/ai/lord_war_fixture.h"
+#include "world/logic_bits.h"
 #include "world/map_rows.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -286,6 +289,40 @@ TEST_F(AttackStepTest, TheStormOrdersAGroupAtAStructureAtOnce) {
     EXPECT_LE(std::abs(c.stand_x - (kMid + 24)), 6);
     EXPECT_LE(std::abs(c.stand_y - kMid), 6);
     EXPECT_EQ(net_session.count_pending_chores(), 0);
+}
+
+// Player 2's castle walled all round: the siege turn reads the walls into points to hack and
+// sends the main groups at them, so the siege does not wait out its turns before a closed ring.
+TEST_F(AttackStepTest, TheSiegeTurnSendsTheMainGroupsAtTheWalls) {
+    constexpr int32_t kCx = kMid + 30, kRing = 6;
+    for (int32_t y = kMid - kRing; y <= kMid + kRing; ++y)
+        for (int32_t x = kCx - kRing; x <= kCx + kRing; ++x) {
+            if (std::abs(x - kCx) != kRing && std::abs(y - kMid) != kRing) continue;
+            map().paint(x, y, {"#"});
+            const size_t t = size_t(map_rows.tile_index(x, y));
+            world_map.height_layer[t] = 48;
+            world_map.base_height_layer[t] = 8;
+            world_map.owner_layer[t] = 1;  // the player less one
+        }
+    map().update_passability();
+    for (const int32_t p : {1, 2}) {
+        KeyStructureSlot& camp = players[p].key_structures[kCampgroundSlot];
+        camp.region = map().region(camp.x, camp.y);
+        KeyStructureSlot& keep = players[p].key_structures[kKeepSlot];
+        keep = camp;
+    }
+    ASSERT_FALSE(players.can_reach_player(1, 2)) << "the ring is closed";
+    players[1].ai_gather_point = {map_rows.tile_index(kMid + 10, kMid), kMid, kMid + 10};
+    const int32_t man = place(CHIMP_MACEMAN, kMid + 12, kMid, 1);
+    group_in_slot(1, 192, {man});
+    players[1].ai_siege_step = 3;
+    step(AI_ATTACK_SIEGE, true);
+    EXPECT_EQ(players[1].ai_attack_state, AI_ATTACK_SIEGE);
+    EXPECT_GT(siege_ai.set_of(1)->list(ATTACK_POINT_HACK).count, 0) << "the walls are listed";
+    const Chimp& c = chimp_table[man];
+    ASSERT_GT(c.target_tile, 0) << "the maceman goes for the walls";
+    EXPECT_NE(world_map.logic_layer[size_t(c.target_tile)] & LOGIC_WALL, 0u);
+    EXPECT_EQ(tribe_table.rows[size_t(c.tribe)].task, SIEGE_TASK_HACK);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ protected:
             map_->paint(x, kY, {"#"});
             world_map.height_layer[size_t(tile(x, kY))] = uint8_t(8 + rise);
             world_map.base_height_layer[size_t(tile(x, kY))] = 8;
-            world_map.owner_layer[size_t(tile(x, kY))] = kCastle;
+            world_map.owner_layer[size_t(tile(x, kY))] = kCastle - 1;  // the player less one
         }
         map_->update_passability();
         auto& marks = world_map.player_tile_maps[kCastle];

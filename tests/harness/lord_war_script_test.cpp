@@ -79,4 +79,26 @@ TEST(HarnessGame, TheLordsBandsAreSavedAndGoneFromTheNextGame) {
     EXPECT_TRUE(tribe_table.tribe_has_serial(band, serial)) << "the band is live again";
 }
 
+// The home areas are measured as a set-up game starts, for humans and lords alike: the wide
+// land of "Riverlands" sends a lord's attack to gather far out, the small "Islet" close in.
+TEST(HarnessGame, TheStartMeasuresEveryPlayingSlotsHomeArea) {
+    struct Case {
+        const char* map;
+        int32_t depth;
+    } cases[] = {{"Riverlands", 98}, {"Islet", 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        harness::StartOptions options;
+        options.kind = harness::GameKind::setup;
+        options.players = 2;
+        options.lords[2] = 15;
+        ASSERT_TRUE(harness::start_game(c.map, options));
+        EXPECT_GT(players[1].ai_home_area, 0) << "the human";
+        EXPECT_GT(players[2].ai_home_area, 0) << "the lord";
+        EXPECT_EQ(players[3].ai_home_area, 0) << "nobody plays slot 3";
+        players[2].ai_target_player = 1;
+        EXPECT_EQ(ai_lords.map_siege_distances(2, 1), c.depth);
+    }
+}
+
 }  // namespace

@@ -6,17 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/display.h"
+#include "frontend/front_end_state.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/briefing_button.h"
 #include "ui/build_menu.h"
+#include "ui/controls.h"
 #include "ui/game_menu.h"
 #include "ui/game_views.h"
 #include "ui/interface_services.h"
 #include "ui/map_editor_view.h"
+#include "ui/map_view.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
+#include "ui/view_lists.h"
 
 namespace {
 
@@ -124,6 +130,109 @@ TEST_F(BuildPagesTest, TheMenuBarsOtherButtonsOpenMenusAndSeatTheEditorsPlayer) 
         }
     }
     popup_stack.close_all();
+}
+
+}  // namespace
+
+namespace {
+
+// The menu bar's Briefing button by the kind of game: greyed (drawn, but it takes no press) where
+// no briefing stands behind the game, and a way back to the briefing, or a trail's mission
+// screen, where one does, as long as the game is undecided.
+TEST_F(BuildPagesTest, TheBriefingButtonIsGreyedWhereNoBriefingStandsBehindTheGame) {
+    struct Case {
+        const char* what;
+        int32_t mode, net_mode, editor_play, trail, result;
+        int32_t opens;  // the view the press asks for, -1 none
+    };
+    const Case cases[] = {
+        {"combat campaign", GAME_MODE_COMBAT_CAMPAIGN, NET_MODE_SINGLE, 0, 0, 0, VIEW_BRIEFING},
+        {"economics campaign", GAME_MODE_ECONOMIC_CAMPAIGN, NET_MODE_SINGLE, 0, 0, 0, -1},
+        {"a single map", GAME_MODE_MAP_PLAY, NET_MODE_SINGLE, 0, 0, 0, VIEW_BRIEFING},
+        {"the tutorial", GAME_MODE_TUTORIAL, NET_MODE_SINGLE, 0, 0, 0, -1},
+        {"a mission in the editor's test play", GAME_MODE_COMBAT_CAMPAIGN, NET_MODE_SINGLE, 1, 0, 0,
+         -1},
+        {"a network game", GAME_MODE_MAP_PLAY, NET_MODE_NETWORK, 0, 0, 0, -1},
+        {"a plain skirmish", GAME_MODE_SETUP_GAME, NET_MODE_SKIRMISH_SETUP, 0, 0, 0, -1},
+        {"a trail's skirmish", GAME_MODE_SETUP_GAME, NET_MODE_SKIRMISH_SETUP, 0, 1, 0,
+         VIEW_TRAIL_MISSION},
+        {"a decided mission", GAME_MODE_COMBAT_CAMPAIGN, NET_MODE_SINGLE, 0, 0, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenManager& sm = screen_manager;
+        sm.current_view = VIEW_GAME;
+        sm.current_kind = 10;
+        sm.requested_view = -1;
+        sm.switch_delay = -1;
+        game_session.game_mode = c.mode;
+        game_session.editor_play = c.editor_play;
+        game_session.campaign_continues = 0;
+        net_session.net_mode = c.net_mode;
+        net_session.local_slot = 1;
+        front_end_state.trail_game = c.trail;
+        players[1].game_result = c.result;
+        const bool greyed = c.opens == -1 && c.result == 0;
+        // Drawn either way, its caption grey while greyed.
+        std::fill_n(display.screen_pixels, size_t(display.pitch / 2) * size_t(display.height),
+                    uint16_t(0));
+        current_button = {};
+        current_button.x = 513, current_button.y = 510, current_button.width = 60;
+        current_button.height = 22, current_button.lit = 1;
+        draw_briefing_menu_button(MENU_BAR_BRIEFING);
+        EXPECT_EQ(current_button.disabled, greyed ? 1 : 0);
+        EXPECT_NE(display.screen_pixels[size_t(515) * size_t(display.pitch / 2) + 540], 0);
+        if (greyed) {
+            EXPECT_EQ(current_button.lit, 0);
+        }
+        press_menu_bar_button(MENU_BAR_BRIEFING);
+        EXPECT_EQ(sm.requested_view, c.opens);
+        EXPECT_EQ(game_session.campaign_continues, c.opens == -1 ? 0 : 1);
+    }
+    players[1].game_result = 0;
+    front_end_state.trail_game = 0;
+}
+
+// The map editor's buildings button under its tools leads to the build menu's pages, whose terrain
+// button leads back to the tools; a game has no terrain button there.
+TEST_F(BuildPagesTest, TheEditorGoesToItsBuildPagesAndBackByTheMenuBar) {
+    install_view_lists();
+    register_game_views();
+    register_map_editor_view();
+    ScreenManager& sm = screen_manager;
+    const auto click = [&](int32_t x, int32_t y) {
+        for (const bool held : {true, false}) {
+            mouse_frame(x, y, held);
+            map_view.mouse_over_map = 0;  // the buttons stand on the panel
+            view_control_set.active_list->walk(WALK_DRAW);
+            view_control_set.active_list->handle_input();
+        }
+        sm.apply_pending_switch();
+    };
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
+    net_session.local_slot = 1;
+    sm.switch_delay = -1;
+    sm.switch_screen(VIEW_MAP_EDITOR, 0);
+    sm.apply_pending_switch();
+    ASSERT_EQ(sm.current_view, VIEW_MAP_EDITOR);
+    click(480, 578);
+    EXPECT_EQ(sm.current_view, VIEW_GAME);
+    EXPECT_EQ(sm.current_kind, GAME_PAGE_FIRST);
+    click(746, 585);
+    EXPECT_EQ(sm.current_view, VIEW_MAP_EDITOR);
+    // From a building's panel as well.
+    sm.object_view_kind = 45;
+    sm.switch_screen(VIEW_GAME_OBJECT_PANEL, 0);
+    sm.apply_pending_switch();
+    ASSERT_EQ(sm.current_view, VIEW_GAME_OBJECT_PANEL);
+    click(746, 585);
+    EXPECT_EQ(sm.current_view, VIEW_MAP_EDITOR);
+    // In a game the place holds the reports.
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
+    sm.switch_screen(VIEW_GAME, 0);
+    sm.apply_pending_switch();
+    click(746, 585);
+    EXPECT_NE(sm.current_view, VIEW_MAP_EDITOR);
 }
 
 }  // namespace

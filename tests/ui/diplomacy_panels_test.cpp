@@ -113,10 +113,10 @@ TEST_F(DiplomacyPanelsTest, TheChatPanelChoosesRecipientsAndAlwaysKeepsTheSender
         EXPECT_EQ(fx_manager.remembered_speech, speech ? "Genie_11.wav" : "");
     }
     // Send ignores a blank line; a typed one reaches the sender's own chat.
-    edit_boxes.set_field_text(9, "   ");
+    edit_boxes.set_field_text(4, "   ");
     choose_chat_recipients(33);
     EXPECT_EQ(n.chat_ring_index, 0);
-    edit_boxes.set_field_text(9, "to my team");
+    edit_boxes.set_field_text(4, "to my team");
     choose_chat_recipients(33);
     EXPECT_EQ(n.chat_ring_index, 1);
     EXPECT_STREQ(n.chat_ring_text[1].data(), "to my team");

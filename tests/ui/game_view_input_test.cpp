@@ -28,6 +28,7 @@
 #include "ui/minimap_input.h"
 #include "ui/object_clicks.h"
 #include "ui/overlays.h"
+#include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
 #include "world/fly_record.h"
@@ -731,6 +732,29 @@ TEST_F(GameViewInputTest, ScrollingFollowsTheScrollerAndMakesUpForSlowFrames) {
         advance_ms(50);
     }
     EXPECT_EQ(measured_frame_rate(), 20);
+}
+
+// A debug page over the map takes the mouse from the view, and the map goes on scrolling under
+// it: by the page's own list while the mouse is over the page, and by the view's (not twice)
+// elsewhere.
+TEST_F(GameViewInputTest, TheMapScrollsOnUnderADebugPage) {
+    register_panel_descriptors();
+    panel_manager.open_panel(PANEL_DEBUG_CHIMP, false);
+    key_scroller.active = 1;
+    key_scroller.direction = DIR_E;
+    key_scroller.speed = 8;
+    for (const bool over_page : {true, false}) {
+        SCOPED_TRACE(over_page ? "over the page" : "over the map");
+        map_view.centre_on_xy(200, 200);
+        const int32_t x = map_view.scroll_x;
+        const PanelManager& p = panel_manager;
+        mouse_frame(over_page ? p.panel.x + 20 : 10, over_page ? p.panel.y + 40 : 400);
+        panel_manager.drag_panel();
+        EXPECT_EQ(panel_manager.busy != 0, over_page);
+        EXPECT_EQ(map_view.scroll_x - x, over_page ? 8 : 0);
+    }
+    key_scroller.active = 0;
+    panel_manager.open_panel(-1, false);
 }
 
 // Selecting troops and dropping them again switches the panel between its plain and military

@@ -12,6 +12,7 @@
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/ui/selection_fixture.h"
+#include "ui/diplomacy_panels.h"
 #include "ui/game_menu.h"
 #include "ui/hotkeys.h"
 #include "ui/map_view.h"
@@ -365,6 +366,43 @@ TEST_F(HotkeysTest, StancesAndTauntsAreChores) {
     EXPECT_EQ(net_session.chat_code, 13);  // F3 with Control: line 13
     net_session.run_due_chores();
     EXPECT_NE(net_session.chat_ring_index, ring);
+}
+
+// Enter over a network game's map opens the chat line: what is typed stands on it, and Enter or
+// the panel's Send button sends it to the chat.
+TEST_F(HotkeysTest, TheChatLineSendsWhatWasTypedByEnterOrBySend) {
+    register_panel_descriptors();
+    register_diplomacy_panels();
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
+    net_session.net_mode = NET_MODE_NETWORK;
+    const auto type = [](const char* text) {
+        for (const char* c = text; *c; ++c)
+            main_window_proc(Message{MessageKind::text_char, uint8_t(*c), 0, 0});
+    };
+    const auto last_chat = [] {
+        net_session.run_due_chores();
+        return std::string(net_session.chat_ring_text[size_t(net_session.chat_ring_index)].data());
+    };
+    for (const bool by_button : {false, true}) {
+        SCOPED_TRACE(by_button ? "Send" : "Enter");
+        panel_manager.open_id = -1;
+        key(platform::VK_RETURN);
+        ASSERT_EQ(panel_manager.open_id, PANEL_CHAT);
+        type(by_button ? "Well met" : "Good day");
+        panel_manager.draw_open_panel();
+        EXPECT_STREQ(edit_boxes.field_text(4), by_button ? "Well met" : "Good day");
+        if (by_button) {
+            const PanelManager& p = panel_manager;
+            for (const bool held : {true, false}) {
+                mouse_frame(p.panel.x + 600, p.panel.y + 200, held);
+                panel_manager.drag_panel();
+            }
+        } else {
+            key(platform::VK_RETURN);
+        }
+        EXPECT_EQ(last_chat(), by_button ? "Well met" : "Good day");
+        EXPECT_NE(panel_manager.open_id, PANEL_CHAT);
+    }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include "chimps/chimp_table.h"
 #include "engine/gfx/sprite_bank.h"
+#include "engine/input/input.h"
 #include "engine/sound/fx_manager.h"
 #include "frontend/help_viewer.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -19,7 +21,11 @@
 #include "ui/object_clicks.h"
 #include "ui/object_panels.h"
 #include "ui/screen_manager.h"
+#include "ui/structure_panels.h"
+#include "ui/town_panels.h"
 #include "ui/view.h"
+#include "ui/view_lists.h"
+#include "ui/window_proc.h"
 
 namespace {
 
@@ -196,6 +202,91 @@ TEST_F(ObjectPanelViewTest, ThePanelStandsInTheFramePictureOfItsKind) {
         // The screen holds the pictures' 555 colours as 565.
         const uint16_t shown = uint16_t(((c.colour & 0x7FE0) << 1) | (c.colour & 0x1F));
         EXPECT_EQ(pixel(c.x, c.y), shown);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A panel's sliders span their range and stand at the value in force however the panel opens,
+// after another building's panel (whose drawing left them switched off): the keep's tax slider
+// opened by a click, by Control with the keep's letter and with a press on another button in
+// its first frame, and the map editor's camp sliders, which show the camp the panel finds.
+TEST_F(ObjectPanelViewTest, APanelsSlidersSpanTheirRangeHoweverThePanelOpens) {
+    ASSERT_TRUE(
+        datagen::write_file(folder / "help/ombrevia_zenlith_help.hlp", datagen::help_file_bytes()));
+    install_view_lists();
+    register_game_views();
+    register_interface_views();
+    ScreenManager& sm = screen_manager;
+    const int32_t keep = structure(5, STRUCT_KEEP1), post = structure(6, 8);
+    const int32_t camp = structure(7, STRUCT_RAIDER_CAMP, 0);
+    structure_table.rows[size_t(camp)].camp_block.level = 3;
+    structure_table.rows[size_t(camp)].camp_block.delay = 1200;
+    players[1].key_structures[0].structure = keep;
+    players[1].tax_level = 7;
+    // One frame as the loop runs it: the switch, the list's input, the view, the drawing.
+    const auto frame = [](int32_t x, int32_t y, bool left) {
+        mouse_frame(x, y, left);
+        screen_manager.apply_pending_switch();
+        if (view_control_set.active_list) view_control_set.active_list->handle_input();
+        run_current_view();
+        if (view_control_set.active_list) view_control_set.active_list->walk(WALK_DRAW);
+        advance_ms(20);
+    };
+    struct Slider {
+        int32_t low, high, value;
+        bool operator==(const Slider&) const = default;
+    };
+    const auto slider = [](ScrollAction action, int32_t argument) {
+        for (const Control& c : view_control_set.active_list->table)
+            if (c.scroll_action == action && c.argument == argument)
+                return Slider{c.first_time, c.last_time, c.count};
+        return Slider{-1, -1, -1};
+    };
+    enum Opening { CLICK, CONTROL_H, PRESS_AT_ONCE };
+    const struct Case {
+        const char* what;
+        Opening opening;
+        int32_t structure, kind, mode;
+    } cases[] = {
+        {"the keep by a click", CLICK, keep, 2, GAME_MODE_SETUP_GAME},
+        {"the keep by Control and H", CONTROL_H, keep, 2, GAME_MODE_SETUP_GAME},
+        {"the keep with a press on its help button", PRESS_AT_ONCE, keep, 2, GAME_MODE_SETUP_GAME},
+        {"the editor's camp", CLICK, camp, 45, GAME_MODE_MAP_EDITOR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
+        sm.switch_screen(VIEW_GAME, 0);
+        frame(700, 100, false);
+        ASSERT_EQ(click_own_structure(post), 1);
+        frame(700, 100, false);
+        sm.switch_screen(VIEW_GAME, 0);
+        frame(700, 100, false);
+        game_session.game_mode = c.mode;
+        if (c.opening == CONTROL_H) {
+            keyboard_state.control = 1;
+            main_window_proc(platform::Message{platform::MessageKind::key_down, 'H', 0, 0});
+            main_window_proc(platform::Message{platform::MessageKind::key_up, 'H', 0, 0});
+            keyboard_state.control = 0;
+        } else {
+            ASSERT_EQ(click_own_structure(c.structure), 1);
+        }
+        if (c.opening == PRESS_AT_ONCE)
+            frame(530, 570, true);
+        else
+            frame(700, 100, false);
+        frame(700, 100, false);
+        ASSERT_EQ(sm.current_view, VIEW_GAME_OBJECT_PANEL);
+        ASSERT_EQ(sm.current_kind, c.kind);
+        if (c.kind == 2) {
+            EXPECT_EQ(slider(tax_slider, 0), (Slider{0, 11, 7}));
+        } else {
+            EXPECT_EQ(slider(camp_slider, 0), (Slider{0, 5, 3}));
+            EXPECT_EQ(slider(camp_slider, 1), (Slider{0, 24000, 1200}));
+        }
     }
 }
 

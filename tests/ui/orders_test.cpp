@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -43,15 +45,30 @@ protected:
         world_map.structure_layer[size_t(tile_at(x, y))] = int16_t(row);
         return row;
     }
+    // A footprint of the side whose tiles no one walks on, as a tower's or a wall's are.
+    static int32_t wall_in(int32_t row, int32_t side) {
+        Structure& s = structure_table.rows[size_t(row)];
+        s.size = side;
+        for (int32_t dy = 0; dy < side; ++dy)
+            for (int32_t dx = 0; dx < side; ++dx)
+                world_map.region_layer[size_t(tile_at(s.tile_x + dx, s.tile_y + dy))] = 0;
+        return row;
+    }
     static OrderTarget ground(int32_t x, int32_t y) { return {0, 0, tile_at(x, y), x, y, 0}; }
     // Selects the rows, shares them as the local player's tribe and lets the tribe form.
-    static void troops(std::initializer_list<int32_t> rows) {
-        select(rows);
+    static void troops(std::span<const int32_t> rows) {
+        clear_selection();
+        for (const int32_t r : rows)
+            chimp_table[r].selected = 1;
+        chimp_selection.selection_count = int32_t(rows.size());
         share_whole_selection();
         net_session.run_due_chores();
         count_selection_by_type();
         spoken.clear();
         service_calls.clear();
+    }
+    static void troops(std::initializer_list<int32_t> rows) {
+        troops(std::span<const int32_t>(rows.begin(), rows.size()));
     }
 };
 
@@ -419,11 +436,55 @@ TEST_F(OrderTest, TheReachOfEachTypeByTargetAndOrderMode) {
     }
 }
 
+// Whether troops go for a building at all: siege shooters go for anything; others for a gate or
+// tower they cannot walk into and any building that takes damage; troops kept off the walls for
+// any building that takes damage. A killing pit is never a target, and assassins climb into a
+// gate they can get to. Hand-to-hand fighters must reach a tile beside it.
+TEST_F(OrderTest, TroopsGoForABuildingThatStandsInTheirWay) {
+    const int32_t ditch = structure(5, 2, 68, 215, 210);
+    const int32_t tower = wall_in(structure(6, 2, 75, 215, 200), 4);
+    const int32_t gate = structure(7, 2, 46, 225, 200);
+    structure_table.rows[size_t(gate)].size = 5;
+    const int32_t pit = structure(8, 2, 67, 210, 215);
+    struct Case {
+        const char* what;
+        std::vector<int32_t> types;
+        int32_t structure;
+        bool attacked;
+    };
+    const Case cases[] = {
+        {"archers alone at a ditch", {CHIMP_ARCHER}, ditch, false},
+        {"archers with a catapult at a ditch", {CHIMP_ARCHER, CHIMP_CATAPULT}, ditch, true},
+        {"spearmen at a tower they cannot enter", {CHIMP_SPEARMAN}, tower, true},
+        {"a ram at the tower's side", {CHIMP_BATTERING_RAM}, tower, true},
+        {"spearmen at a gate they can walk into", {CHIMP_SPEARMAN}, gate, false},
+        {"knights at that gate", {CHIMP_KNIGHT}, gate, true},
+        {"assassins at that gate", {CHIMP_ASSASSIN}, gate, false},
+        {"assassins at the tower", {CHIMP_ASSASSIN}, tower, true},
+        {"archers with a catapult at a killing pit", {CHIMP_ARCHER, CHIMP_CATAPULT}, pit, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int32_t> rows;
+        for (const int32_t type : c.types)
+            rows.push_back(add(type, 1, 0, 0, 200, 200));
+        troops(rows);
+        const Structure& s = structure_table.rows[size_t(c.structure)];
+        evaluate_order({0, c.structure, tile_at(s.tile_x, s.tile_y), s.tile_x, s.tile_y, 0});
+        EXPECT_EQ(map_input.pending_order == PENDING_ATTACK_STRUCTURE, c.attacked)
+            << "pending " << map_input.pending_order;
+        for (const int32_t row : rows) {
+            chimp_table[row].selected = 0;
+            chimp_table[row].player = 3;
+        }
+    }
+}
+
 // Archers answer an attack on a pitch ditch as the ditch's lighters, in either mode; on any other
-// building as attackers.
+// building as attackers. A ditch takes no damage: archers go for it with a catapult among them.
 TEST_F(OrderTest, AnAttackedDitchGetsTheArchersAnswerInEachMode) {
     const int32_t ditch = structure(5, 2, 68, 215, 200), hall = structure(6, 2, 32, 215, 205);
-    troops({add(CHIMP_ARCHER, 1, 0, 0, 200, 200)});
+    troops({add(CHIMP_ARCHER, 1, 0, 0, 200, 200), add(CHIMP_CATAPULT, 1, 0, 0, 201, 200)});
     const int32_t tribe = chimp_selection.current_tribe;
     const struct {
         int32_t mode, structure, kind;
@@ -486,12 +547,12 @@ TEST_F(OrderTest, TheEngineersTurnTravelsInHisOrder) {
 
 // With towers kept for rams in a network game, only rams are sent at a tower.
 TEST_F(JobOrderTest, TowersKeptForRamsTurnAwayEveryoneElse) {
-    const int32_t tower = structure(8, 2, 75, 215, 200);
+    const int32_t tower = wall_in(structure(8, 2, 75, 215, 200), 4);
     const OrderTarget at_tower{0, tower, tile_at(215, 200), 215, 200, 0};
     net_session.net_mode = NET_MODE_NETWORK;
     players.game_state.wall_sparing_option = 1;
     for (const auto& [type, pending, marked] :
-         {std::tuple{CHIMP_SPEARMAN, PENDING_MOVE, 1},
+         {std::tuple{CHIMP_SPEARMAN, PENDING_NO_ROUTE, 1},
           {CHIMP_BATTERING_RAM, PENDING_ATTACK_STRUCTURE, 0}}) {
         SCOPED_TRACE(type);
         const int32_t own = add(type, 1, 0, 0, 200, 200);

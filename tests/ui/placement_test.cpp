@@ -9,6 +9,7 @@
 
 #include "chimps/tribe_table.h"
 #include "engine/gfx/sprite_bank.h"
+#include "engine/gfx/sprite_tables.h"
 #include "engine/input/input.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
@@ -873,6 +874,83 @@ TEST_F(PlacementInputTest, TheEditorsTroopToolsPutTheirMenOnTheMap) {
         EXPECT_EQ(count(CHIMP_ARCHER) - archers, c.archers);
         EXPECT_EQ(count(CHIMP_CATAPULT) - catapults, c.catapults);
         EXPECT_EQ(players[1].pending_goods[GOODS_GOLD], c.gold_left);
+    }
+    placement_mode = 0;
+}
+
+// Before the release a troop tool shows its figure on the cursor tile, with the second sprite of
+// the mounted men and of the engines over it (the siege tower's raised), marked refused where
+// the men could not stand or the test play lacks their gold.
+TEST_F(PlacementInputTest, TheEditorsTroopToolsShowTheirFigureUnderTheCursor) {
+    const auto file = [](const char* name) {
+        for (size_t i = 0; i < gm1_list.size(); ++i)
+            if (std::strcmp(gm1_list[i], name) == 0) return int32_t(i) + 1;
+        return 0;
+    };
+    struct Sprite {
+        int32_t gm1, frame, dy;
+        bool operator==(const Sprite&) const = default;
+    };
+    constexpr int32_t kPlain = 13, kRefused = 0x10001D;
+    struct Case {
+        const char* what;
+        int32_t kind, mode, x, gold;
+        std::vector<Sprite> shown;  // the first added first
+        int32_t flags;
+    };
+    const Case cases[] = {
+        {"archers", 270, GAME_MODE_MAP_EDITOR, 200, 0, {{file("body_archer"), 1, 0}}, kPlain},
+        {"engineers with pots",
+         279,
+         GAME_MODE_MAP_EDITOR,
+         200,
+         0,
+         {{file("body_siege_engineer"), 629, 0}},
+         kPlain},
+        {"knights",
+         276,
+         GAME_MODE_MAP_EDITOR,
+         200,
+         0,
+         {{file("body_knight"), 1, 0}, {file("body_knight_top"), 1, 0}},
+         kPlain},
+        {"a siege tower",
+         284,
+         GAME_MODE_MAP_EDITOR,
+         200,
+         0,
+         {{file("body_siege_tower"), 1, 0}, {file("body_siege_tower"), 9, -71}},
+         kPlain},
+        {"archers on the water",
+         270,
+         GAME_MODE_MAP_EDITOR,
+         223,
+         0,
+         {{file("body_archer"), 1, 0}},
+         kRefused},
+        {"the test play short of gold",
+         270,
+         GAME_MODE_EDITOR_PLAY,
+         200,
+         11,
+         {{file("body_archer"), 1, 0}},
+         kRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        players[1].pending_goods[GOODS_GOLD] = c.gold;
+        game_session.game_mode = c.mode;
+        placement_mode = c.kind;
+        map_view.clear_tile_overlays();
+        frame(c.x, 200, false, false, false);
+        std::vector<Sprite> shown;
+        for (int32_t h = map_view.overlay_heads[size_t(map_rows.tile_index(c.x, 200))]; h > 0;
+             h = map_view.overlays[size_t(h)].next) {
+            const TileOverlay& o = map_view.overlays[size_t(h)];
+            shown.insert(shown.begin(), {o.gm1, o.frame, o.dy});
+            EXPECT_EQ(o.flags, c.flags);
+        }
+        EXPECT_EQ(shown, c.shown);
     }
     placement_mode = 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
 #include "net/end_game_statistics.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
@@ -114,6 +115,38 @@ int32_t fire_count() {
     for (int32_t row = 1; row < kFlyRows; ++row) {
         const Fly& f = fly_table.rows[size_t(row)];
         n += f.state != FLY_STATE_FREE && f.state != FLY_STATE_TO_FREE && f.type == FLY_FIRE;
+    }
+    return n;
+}
+
+template <typename Match>
+int32_t standing_structures(int32_t slot, Match match) {
+    int32_t n = 0;
+    for (int32_t row = 1; row < kStructureRows; ++row)
+        n += structure_table.is_live(row) && structure_table[row].owner == slot &&
+             match(structure_table[row].type);
+    return n;
+}
+
+// Engines that came out of a siege tent carry the tent's mark.
+int32_t tent_engines(int32_t slot) {
+    int32_t n = 0;
+    for (int32_t row = 1; row < kChimpRows; ++row) {
+        const Chimp& c = chimp_table[row];
+        if (c.status != CHIMP_STATUS_ALIVE || c.dying || c.player != slot || c.tent_mark == 0)
+            continue;
+        switch (c.type) {
+            case CHIMP_CATAPULT:
+            case CHIMP_TREBUCHET:
+            case CHIMP_SIEGE_TOWER:
+            case CHIMP_BATTERING_RAM:
+            case CHIMP_PORTABLE_SHIELD:
+            case CHIMP_ARAB_BALLISTA:
+                ++n;
+                break;
+            default:
+                break;
+        }
     }
     return n;
 }
@@ -253,6 +286,17 @@ int32_t value_of(int32_t slot, ReportKey key) {
             return r.popular / 100;
         case ReportKey::workshops:
             return finished_structures(slot, is_weapon_workshop);
+        case ReportKey::siege_tents:
+            return standing_structures(slot, [](int32_t type) {
+                return type == STRUCT_SIEGE_TENT ||
+                       (type >= STRUCT_CATAPULT && type <= STRUCT_PORTABLE_SHIELD);
+            });
+        case ReportKey::siege_engines:
+            return tent_engines(slot);
+        case ReportKey::tunnels:
+            return standing_structures(slot, [](int32_t type) {
+                return type == STRUCT_TUNNEL_ENTRANCE || type == STRUCT_TUNNEL_CONSTRUCTION;
+            });
         default:
             return statistic_of(slot, key);
     }
@@ -299,6 +343,9 @@ constexpr std::array<const char*, size_t(ReportKey::count)> kKeyNames = {
     "troops_in_castles",
     "popularity",
     "workshops",
+    "siege_tents",
+    "siege_engines",
+    "tunnels",
 };
 
 struct ComparisonWord {

@@ -55,6 +55,11 @@ enum class ReportKey : int32_t {
     troops_in_castles,
     popularity,  // percent
     workshops,   // finished workshops that make weapons and armour
+    // An attack's siege works: the slot's siege tents standing, the live engines built at siege
+    // tents, and his tunnels being dug or dug.
+    siege_tents,
+    siege_engines,
+    tunnels,
     count,
 };
 
