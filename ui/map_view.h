@@ -67,6 +67,7 @@ struct ChimpViewWords {
     int16_t click_x, click_y;
     int16_t vanish;  // gatehouse fade counter the view counts down; 0 follows the record
     int16_t drawn;   // 1 when drawn this frame
+    int16_t row;     // the frame's grid row it was drawn from
 };
 
 // The icon the map input asks to be drawn at the mouse this frame; the renderer sets `kind` back
@@ -175,6 +176,11 @@ struct MapView {
     // Frames draw_frame drew and showed again; whether it holds a picture to show again.
     int32_t frames_drawn, frames_reused;
     int32_t frame_kept;
+    // Frames of those drawn where only the rows whose words changed were drawn again, over the
+    // last picture; and whether the frame loop may do so (1, the default; 0 draws every changed
+    // frame whole).
+    int32_t frames_drawn_in_part;
+    int32_t draw_changed_rows_only;
 
     // Tile overlays; the chain heads are the view's own (by tile index).
     int32_t overlay_count;

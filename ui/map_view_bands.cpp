@@ -52,18 +52,64 @@ int16_t& drawn_word(std::span<int16_t> table, int32_t row) {
     return table[size_t(row)];
 }
 
+namespace {
+
+RowFindings findings;
+
+}  // namespace
+
+RowFindings& row_findings() {
+    return findings;
+}
+
+void RowFindings::begin(int32_t rows) {
+    heard.resize(size_t(std::max(0, rows)));
+    structures.resize(size_t(std::max(0, rows)));
+    animation.assign(size_t(std::max(0, rows)), 0);
+    for (int32_t l = 0; l < rows; ++l)
+        clear_row(l);
+}
+
+void note_row_animation_reads(int32_t l, uint32_t reads) {
+    if (reads == 0) return;
+    if (map_drawing_band) {
+        map_drawing_band->animation_reads.emplace_back(l, reads);
+    } else if (l >= 0 && size_t(l) < findings.animation.size()) {
+        findings.animation[size_t(l)] |= uint8_t(reads);
+    }
+}
+
+void RowFindings::clear_row(int32_t l) {
+    if (l < 0 || size_t(l) >= heard.size()) return;
+    heard[size_t(l)].fill(0);
+    structures[size_t(l)].clear();
+}
+
+void RowFindings::add_heard(int32_t l, int32_t kind) {
+    if (l >= 0 && size_t(l) < heard.size()) ++heard[size_t(l)][size_t(kind)];
+}
+
+void RowFindings::add_structure(int32_t l, int32_t row) {
+    if (l >= 0 && size_t(l) < structures.size()) structures[size_t(l)].push_back(int16_t(row));
+}
+
 void count_ambient(int32_t kind) {
-    if (!map_drawing_band) return hear_ambient_source(kind);
-    if (map_drawing_band->owns && kind >= 0 && kind < int32_t(map_drawing_band->ambient.size()))
-        ++map_drawing_band->ambient[size_t(kind)];
+    if (kind < 0 || kind >= kAmbientKindCount) return;
+    const int32_t l = drawing_queues().row_now;
+    if (!map_drawing_band) {
+        findings.add_heard(l, kind);
+        return hear_ambient_source(kind);
+    }
+    if (map_drawing_band->owns) map_drawing_band->heard.emplace_back(l, kind);
 }
 
 void count_structure_tile(int32_t row) {
+    const int32_t l = drawing_queues().row_now;
     if (!map_drawing_band) {
+        findings.add_structure(l, row);
         ++map_view.structure_tiles_drawn[size_t(row)];
     } else if (map_drawing_band->owns) {
-        map_drawing_band->structure_tiles.resize(kViewStructureRows);
-        ++map_drawing_band->structure_tiles[size_t(row)];
+        map_drawing_band->structure_tiles.emplace_back(l, row);
     }
 }
 
@@ -98,8 +144,9 @@ void DrawBand::begin(uint32_t frame, int32_t rows) {
     chimp_words.kept.clear();
     for (WordCopies<int16_t>& c : words)
         c.kept.clear();
-    ambient.fill(0);
-    std::fill(structure_tiles.begin(), structure_tiles.end(), int16_t(0));
+    heard.clear();
+    structure_tiles.clear();
+    animation_reads.clear();
     previews.clear();
 }
 
@@ -114,16 +161,21 @@ void DrawBand::note_reach(int32_t l) {
     reached_down[size_t(l)] = std::max(reached_down[size_t(l)], SpriteBank::watched_down);
 }
 
-void DrawBand::keep() {
+void DrawBand::keep(bool hand_on) {
     keep_copies(chimp_words, map_view.chimp_words.data());
     for (WordCopies<int16_t>& c : words)
         if (c.table) keep_copies(c, c.table);
-    for (size_t kind = 0; kind < ambient.size(); ++kind)
-        for (int32_t i = 0; i < ambient[kind]; ++i)
-            hear_ambient_source(int32_t(kind));
-    for (size_t row = 0; row < structure_tiles.size(); ++row)
-        map_view.structure_tiles_drawn[row] =
-            int16_t(map_view.structure_tiles_drawn[row] + structure_tiles[row]);
+    for (const auto& [l, kind] : heard) {
+        findings.add_heard(l, kind);
+        if (hand_on) hear_ambient_source(kind);
+    }
+    for (const auto& [l, reads] : animation_reads)
+        if (l >= 0 && size_t(l) < findings.animation.size())
+            findings.animation[size_t(l)] |= uint8_t(reads);
+    for (const auto& [l, row] : structure_tiles) {
+        findings.add_structure(l, row);
+        if (hand_on) ++map_view.structure_tiles_drawn[size_t(row)];
+    }
     for (const int32_t tile : previews) {
         clear_preview_tile(tile);
         note_preview_ended();

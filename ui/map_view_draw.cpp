@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -340,7 +341,8 @@ void draw_tile_chimps(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32
                  int16_t(cx - 6 + c.offset_x),
                  int16_t(cy - h.height - 12 + c.offset_y),
                  v.vanish,
-                 1};
+                 1,
+                 int16_t(drawing_queues().row_now)};
             if (v.vanish > 1) {
                 --v.vanish;
                 sprite_bank.palette_file = c.sprite_set;
@@ -1125,6 +1127,10 @@ namespace {
 
 // Zoomed out at 1024x768 without the panel, a 160-tile map ends above the bottom of the view:
 // the last rows of its edge fade out and everything below is black.
+bool shades_below_small_map(const MapView& v) {
+    return world_map.map_size == 160 && display.screen_mode == SCREEN_MODE_1024X768 && v.zoom &&
+           v.panel_hidden > 0;
+}
 void shade_below_small_map() {
     const int32_t saved = draw2d.to_map_buffer;
     draw2d.to_map_buffer = 1;
@@ -1196,6 +1202,8 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         // Once a frame holds many fires, which are left out depends on how many came before.
         if (fires_before) fires_this_frame = (*fires_before)[size_t(l)];
         if (band) band->watch_from(l);
+        const uint32_t reads_before = animation_words_read;
+        animation_words_read = 0;
         const bool long_row = (l & 1) != 0;
         const int32_t x0 = v.row_start_x + (long_row ? 0 : 16);
         const int32_t row_y = grid_row_y(l);
@@ -1238,6 +1246,8 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
             pass_3(grid_cell(p + first_col + i), x0 + 32 * i, row_y);
         }
         if (band) band->note_reach(l);
+        note_row_animation_reads(l, animation_words_read);
+        animation_words_read |= reads_before;
     }
     enter_row(to);
     for (int32_t i = 0; i < kSpriteQueues; ++i)
@@ -1246,17 +1256,24 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
 
 // The fires the drawing meets before each grid row, for bands that start part-way down: once a
 // frame holds many, which fires are left out depends on how many came before.
+bool is_burning(const Fly& f) {
+    return f.state != FLY_STATE_FREE && f.frame > 0 && (f.gm1 == 118 || f.gm1 == 144);
+}
+
+// Whether the fly table holds so many fires that a frame may thin them out. Only a frame that
+// may meet that many needs to count them; arrows and smoke are no fires, and looking through the
+// fly table is much quicker than through the view's cells.
+bool fires_may_thin() {
+    if (fly_table.active_count < kFiresBeforeThinning) return false;
+    int32_t fires = 0;
+    for (int32_t r = 1; r < std::min(fly_table.high_water, kFlyRows); ++r)
+        fires += is_burning(fly_table.rows[size_t(r)]);
+    return fires >= kFiresBeforeThinning;
+}
+
 std::vector<int32_t> fires_before_rows(const RowWalk& walk, int32_t rows) {
     std::vector<int32_t> before(size_t(rows) + 1, 0);
-    if (fly_table.active_count < kFiresBeforeThinning) return before;
-    // Only a frame that may meet that many fires needs the count; arrows and smoke are no fires,
-    // and looking through the fly table is much quicker than through the view's cells.
-    int32_t fires = 0;
-    for (int32_t r = 1; r < std::min(fly_table.high_water, kFlyRows); ++r) {
-        const Fly& f = fly_table.rows[size_t(r)];
-        fires += f.state != FLY_STATE_FREE && f.frame > 0 && (f.gm1 == 118 || f.gm1 == 144);
-    }
-    if (fires < kFiresBeforeThinning) return before;
+    if (!fires_may_thin()) return before;
     fires_this_frame = 0;
     for (int32_t l = 0; l < rows; ++l) {
         before[size_t(l)] = fires_this_frame;
@@ -1308,6 +1325,126 @@ constexpr int32_t kReachNeighbours = 2;
 // Rows a frame lets the kept reach shrink by.
 constexpr int32_t kReachDecay = 2;
 
+// The drawing threads, the caller's included, and the bands they draw.
+WorkerPool& drawing_pool() {
+    static WorkerPool pool(WorkerPool::threads_for_drawing());
+    return pool;
+}
+// Band k, made if there are not so many yet (on the caller's thread, before any thread draws).
+DrawBand& drawing_band_number(int32_t k) {
+    static std::vector<std::unique_ptr<DrawBand>> bands;
+    while (int32_t(bands.size()) <= k)
+        bands.push_back(std::make_unique<DrawBand>());
+    return *bands[size_t(k)];
+}
+
+// How far each row is taken to reach this frame: what its neighbours reached last frame, and some.
+void reach_allowed(const RowWalk& walk, int32_t rows, std::vector<int32_t>& up,
+                   std::vector<int32_t>& down) {
+    const MapView& v = map_view;
+    up.resize(size_t(rows));
+    down.resize(size_t(rows));
+    for (int32_t l = 0; l < rows; ++l) {
+        int32_t u = kLeastReachUp, d = kLeastReachDown;
+        for (int32_t j = l - kReachNeighbours; j <= l + kReachNeighbours; ++j) {
+            u = std::max<int32_t>(u, v.row_reach_up[walk.reach_slot(j)]);
+            d = std::max<int32_t>(d, v.row_reach_down[walk.reach_slot(j)]);
+        }
+        up[size_t(l)] = u + kReachSlack;
+        down[size_t(l)] = d + kReachSlack;
+    }
+}
+
+// One frame's bands: band k writes the full-size rows first[k] .. last[k] - 1 and walks the grid
+// rows that reach them.
+struct BandRun {
+    const RowWalk& walk;
+    int32_t rows;
+    std::vector<int32_t> first, last;
+    std::vector<int32_t> up, down;
+    std::vector<int32_t> fires;
+    uint32_t frame_number;
+};
+
+void draw_band(const BandRun& run, int32_t k, const Frame& whole,
+               const SpriteBank::DrawingWords& words, int32_t mouse_row) {
+    animation_words_read = 0;
+    DrawBand& b = drawing_band_number(k);
+    b.first_row = run.first[size_t(k)];
+    b.last_row = run.last[size_t(k)];
+    b.begin(run.frame_number, run.rows);
+    b.walks.assign(size_t(run.rows), 0);
+    for (int32_t l = 0; l < run.rows; ++l) {
+        const int32_t y = grid_row_y(l);
+        b.walks[size_t(l)] =
+            y - run.up[size_t(l)] < b.last_row && y + run.down[size_t(l)] > b.first_row;
+    }
+    set_drawing_band(&b);
+    SpriteBank::use_drawing_words(words);
+    SpriteBank::map_band_first = b.first_row;
+    SpriteBank::map_band_last = b.last_row;
+    SpriteBank::watching = true;
+    frame = whole;
+    frame.target = sprite_bank.blit_target(SpriteBank::BlitUse::plain);
+    if (mouse_row < b.first_row || mouse_row >= b.last_row) frame.mouse = nullptr;
+    b.queues.phase = 1;
+    fires_this_frame = 0;
+    walk_rows(run.walk, 0, run.rows, &run.fires);
+    SpriteBank::watching = false;
+    SpriteBank::map_band_first = INT32_MIN / 2;
+    SpriteBank::map_band_last = INT32_MAX / 2;
+    set_drawing_band(nullptr);
+    frame_animation_reads.fetch_or(animation_words_read, std::memory_order_relaxed);
+}
+
+// Draws the bands of `run`, on the drawing threads unless the view is drawn on one. Afterwards
+// the reach kept for every row some band walked is what the bands measured (shrinking slowly, so
+// that something that shows every other frame does not send every other frame back to be drawn
+// whole); false when a row reached farther than the bands allowed for.
+bool draw_bands(const BandRun& run, bool on_threads, std::vector<double>* seconds = nullptr) {
+    MapView& v = map_view;
+    const int32_t n = int32_t(run.first.size());
+    const Frame whole = frame;
+    const SpriteBank::DrawingWords words = SpriteBank::drawing_words();
+    const int32_t mouse_row =
+        v.mouse_pixel >= 0 ? (v.mouse_pixel / kMapBufferWidth) * (v.zoom ? 2 : 1) : -1;
+    auto part = [&](int32_t k) {
+        const auto started = std::chrono::steady_clock::now();
+        draw_band(run, k, whole, words, mouse_row);
+        if (seconds)
+            (*seconds)[size_t(k)] =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    // The bands are made here, before the threads take them.
+    drawing_band_number(n - 1);
+    if (on_threads) {
+        drawing_pool().run(n, part);
+    } else {
+        for (int32_t k = 0; k < n; ++k)
+            part(k);
+    }
+    frame = whole;
+    SpriteBank::use_drawing_words(words);
+    bool reached_farther = false;
+    for (int32_t l = 0; l < run.rows; ++l) {
+        int32_t u = 0, d = 0;
+        bool walked = false;
+        for (int32_t k = 0; k < n; ++k) {
+            const DrawBand& b = drawing_band_number(k);
+            walked = walked || b.walks[size_t(l)];
+            u = std::max(u, b.reached_up[size_t(l)]);
+            d = std::max(d, b.reached_down[size_t(l)]);
+        }
+        if (!walked) continue;
+        reached_farther = reached_farther || u > run.up[size_t(l)] || d > run.down[size_t(l)];
+        int16_t& kept_up = v.row_reach_up[run.walk.reach_slot(l)];
+        int16_t& kept_down = v.row_reach_down[run.walk.reach_slot(l)];
+        kept_up = int16_t(std::min<int32_t>(INT16_MAX, std::max(u, kept_up - kReachDecay)));
+        kept_down = int16_t(std::min<int32_t>(INT16_MAX, std::max(d, kept_down - kReachDecay)));
+    }
+    return !reached_farther;
+}
+
 // Draws the frame's rows in bands on the drawing threads. The bands split the clip's rows
 // (`clip_rows` full-size rows; the first band takes everything above, the last everything below)
 // at even rows, so that at half scale each buffer row is one band's. A band walks its own rows
@@ -1320,16 +1457,28 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     // leaving a thread free for whatever else the machine runs.
     const int32_t threads = WorkerPool::threads_for_drawing();
     const int32_t n = v.draw_bands > 0 ? v.draw_bands : threads;
-    if (n <= 1) return false;
-    static WorkerPool pool(threads);
-    static std::vector<std::unique_ptr<DrawBand>> bands;
     static uint32_t frame_number = 0;
+    if (++frame_number == 0) ++frame_number;
+    if (n <= 1) {
+        // One band on the caller's thread: it walks every row, and measures how far each reaches
+        // as the bands do, for the frames drawn in part.
+        BandRun run{walk,
+                    rows,
+                    {INT32_MIN / 2},
+                    {INT32_MAX / 2},
+                    {},
+                    {},
+                    fires_before_rows(walk, rows),
+                    frame_number};
+        reach_allowed(walk, rows, run.up, run.down);
+        draw_bands(run, false);
+        drawing_band_number(0).keep(true);
+        return true;
+    }
     // Where the bands meet and how long each drew last frame: what a band holds varies over the
     // view, and the frame is as slow as its slowest band.
     static std::vector<int32_t> splits;
     static std::vector<double> seconds;
-    while (int32_t(bands.size()) < n)
-        bands.push_back(std::make_unique<DrawBand>());
     if (int32_t(splits.size()) != n + 1 || splits.back() != clip_rows || clip_rows < 16 * n) {
         splits.resize(size_t(n) + 1);
         for (int32_t k = 0; k <= n; ++k)
@@ -1339,80 +1488,123 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     } else {
         balance_bands(splits, seconds);
     }
-    if (++frame_number == 0) ++frame_number;
-    // How far each row is taken to reach this frame.
-    std::vector<int32_t> up(static_cast<size_t>(rows)), down(static_cast<size_t>(rows));
-    for (int32_t l = 0; l < rows; ++l) {
-        int32_t u = kLeastReachUp, d = kLeastReachDown;
-        for (int32_t j = l - kReachNeighbours; j <= l + kReachNeighbours; ++j) {
-            u = std::max<int32_t>(u, v.row_reach_up[walk.reach_slot(j)]);
-            d = std::max<int32_t>(d, v.row_reach_down[walk.reach_slot(j)]);
-        }
-        up[size_t(l)] = u + kReachSlack;
-        down[size_t(l)] = d + kReachSlack;
+    BandRun run{walk, rows, {}, {}, {}, {}, fires_before_rows(walk, rows), frame_number};
+    reach_allowed(walk, rows, run.up, run.down);
+    for (int32_t k = 0; k < n; ++k) {
+        run.first.push_back(k == 0 ? INT32_MIN / 2 : splits[size_t(k)]);
+        run.last.push_back(k == n - 1 ? INT32_MAX / 2 : splits[size_t(k) + 1]);
     }
-    const std::vector<int32_t> fires = fires_before_rows(walk, rows);
-    const Frame whole = frame;
-    const SpriteBank::DrawingWords words = SpriteBank::drawing_words();
-    const int32_t mouse_row =
-        v.mouse_pixel >= 0 ? (v.mouse_pixel / kMapBufferWidth) * (v.zoom ? 2 : 1) : -1;
-    pool.run(n, [&](int32_t k) {
-        const auto started = std::chrono::steady_clock::now();
-        animation_words_read = 0;
-        DrawBand& b = *bands[size_t(k)];
-        b.first_row = k == 0 ? INT32_MIN / 2 : splits[size_t(k)];
-        b.last_row = k == n - 1 ? INT32_MAX / 2 : splits[size_t(k) + 1];
-        b.begin(frame_number, rows);
-        b.walks.assign(size_t(rows), 0);
-        for (int32_t l = 0; l < rows; ++l) {
-            const int32_t y = grid_row_y(l);
-            b.walks[size_t(l)] =
-                y - up[size_t(l)] < b.last_row && y + down[size_t(l)] > b.first_row;
-        }
-        set_drawing_band(&b);
-        SpriteBank::use_drawing_words(words);
-        SpriteBank::map_band_first = b.first_row;
-        SpriteBank::map_band_last = b.last_row;
-        SpriteBank::watching = true;
-        frame = whole;
-        frame.target = sprite_bank.blit_target(SpriteBank::BlitUse::plain);
-        if (mouse_row < b.first_row || mouse_row >= b.last_row) frame.mouse = nullptr;
-        b.queues.phase = 1;
-        fires_this_frame = 0;
-        walk_rows(walk, 0, rows, &fires);
-        SpriteBank::watching = false;
-        SpriteBank::map_band_first = INT32_MIN / 2;
-        SpriteBank::map_band_last = INT32_MAX / 2;
-        set_drawing_band(nullptr);
-        frame_animation_reads.fetch_or(animation_words_read, std::memory_order_relaxed);
-        seconds[size_t(k)] =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    });
-    frame = whole;
-    SpriteBank::use_drawing_words(words);
     // Every row was walked by the band it belongs to, so between them the bands measured all
-    // that each row drew. The reach kept shrinks slowly, so that something that shows every other
-    // frame does not send every other frame back to be drawn whole.
-    bool reached_farther = false;
-    for (int32_t l = 0; l < rows; ++l) {
-        int32_t u = 0, d = 0;
-        for (int32_t k = 0; k < n; ++k) {
-            u = std::max(u, bands[size_t(k)]->reached_up[size_t(l)]);
-            d = std::max(d, bands[size_t(k)]->reached_down[size_t(l)]);
-        }
-        reached_farther = reached_farther || u > up[size_t(l)] || d > down[size_t(l)];
-        int16_t& kept_up = v.row_reach_up[walk.reach_slot(l)];
-        int16_t& kept_down = v.row_reach_down[walk.reach_slot(l)];
-        kept_up = int16_t(std::min<int32_t>(INT16_MAX, std::max(u, kept_up - kReachDecay)));
-        kept_down = int16_t(std::min<int32_t>(INT16_MAX, std::max(d, kept_down - kReachDecay)));
-    }
-    if (reached_farther) {
+    // that each row drew.
+    if (!draw_bands(run, true, &seconds)) {
         ++v.frames_redrawn_whole;
         v.picked_structure = v.picked_chimp = 0;
         return false;
     }
     for (int32_t k = 0; k < n; ++k)
-        bands[size_t(k)]->keep();
+        drawing_band_number(k).keep(true);
+    return true;
+}
+
+// Full-size rows between changed parts of a frame drawn in part that are drawn as well, rather
+// than splitting the parts into more bands.
+constexpr int32_t kJoinRows = 32;
+// The changed rows the frame being drawn is asked to draw again alone, or null to draw it whole;
+// whether it was, and the map-buffer rows it drew.
+const std::vector<uint8_t>* changed_rows_asked = nullptr;
+// The full-size rows the icon at the mouse covered in the last frame drawn.
+std::pair<int32_t, int32_t> cursor_rows{0, 0};
+bool drawn_in_part = false;
+std::vector<std::pair<int32_t, int32_t>> rows_drawn_in_part;
+
+// Draws again, over the last frame's picture put back in the map buffer, only the buffer rows
+// that the grid rows in `changed` reach, as bands that start and end with those rows: each walks
+// every grid row reaching into it, so that its pixels come out as the whole frame's would. The
+// grid rows lying in those bands hand on what drawing them found; the others hand on what they
+// found last frame. False (with the map buffer's rows to be drawn anew) when the frame is to be
+// drawn whole: too much changed, or something reached farther than allowed for.
+bool draw_changed_rows(const RowWalk& walk, int32_t rows, const std::vector<uint8_t>& changed,
+                       int32_t clip_rows) {
+    MapView& v = map_view;
+    // What the rows found is handed on from a frame of the same rows.
+    if (int32_t(row_findings().heard.size()) != rows) return false;
+    static uint32_t frame_number = 0;
+    if (++frame_number == 0) ++frame_number;
+    BandRun run{walk, rows, {}, {}, {}, {}, {}, frame_number};
+    reach_allowed(walk, rows, run.up, run.down);
+    std::vector<std::pair<int32_t, int32_t>> parts;
+    for (int32_t l = 0; l < rows && size_t(l) < changed.size(); ++l) {
+        if (!changed[size_t(l)]) continue;
+        const int32_t y = grid_row_y(l);
+        const int32_t a = std::max(0, (y - run.up[size_t(l)]) & ~1);
+        const int32_t b = std::min(clip_rows, (y + run.down[size_t(l)] + 1) & ~1);
+        if (a < b) parts.emplace_back(a, b);
+        // A row drawn below the view keeps its people's screen words: the last band walks it.
+        if (y + run.down[size_t(l)] >= clip_rows) parts.emplace_back(clip_rows - 2, clip_rows);
+    }
+    if (parts.empty()) return false;
+    // The icon at the mouse is drawn over the rows drawn again; the rows it covers are drawn
+    // again with it, from the ground up.
+    if (v.mouse_pixel >= 0 && v.cursor_icon.kind != -1) {
+        if (cursor_rows.first >= cursor_rows.second) return false;
+        const int32_t a = std::max(0, cursor_rows.first & ~1);
+        const int32_t b = std::min(clip_rows, (cursor_rows.second + 1) & ~1);
+        if (a < b) parts.emplace_back(a, b);
+    }
+    std::sort(parts.begin(), parts.end());
+    int32_t drawn = 0;
+    for (const auto& [a, b] : parts) {
+        if (!run.first.empty() && a <= run.last.back() + kJoinRows) {
+            run.last.back() = std::max(run.last.back(), b);
+            continue;
+        }
+        run.first.push_back(a);
+        run.last.push_back(b);
+    }
+    for (size_t k = 0; k < run.first.size(); ++k)
+        drawn += run.last[k] - run.first[k];
+    // As for a frame in bands, the first band takes the rows above and the last those below: a
+    // row below the clip draws into it.
+    if (!run.first.empty() && run.first.front() == 0) run.first.front() = INT32_MIN / 2;
+    if (!run.first.empty() && run.last.back() == clip_rows) run.last.back() = INT32_MAX / 2;
+    if (run.first.empty() || 2 * drawn > clip_rows) return false;
+
+    // The grid rows lying in the bands are drawn again and hand on anew.
+    std::vector<uint8_t> own(size_t(rows), 0);
+    for (int32_t l = 0; l < rows; ++l)
+        for (size_t k = 0; k < run.first.size(); ++k)
+            if (grid_row_y(l) >= run.first[k] && grid_row_y(l) < run.last[k]) own[size_t(l)] = 1;
+    for (ChimpViewWords& c : v.chimp_words)
+        if (c.drawn && c.row >= 0 && c.row < rows && own[size_t(c.row)]) c.drawn = 0;
+    const int32_t mouse_row =
+        v.mouse_pixel >= 0 ? (v.mouse_pixel / kMapBufferWidth) * (v.zoom ? 2 : 1) : -1;
+    for (size_t k = 0; k < run.first.size(); ++k)
+        if (mouse_row >= run.first[k] && mouse_row < run.last[k])
+            v.picked_structure = v.picked_chimp = 0;
+    const int32_t scale = v.zoom ? 2 : 1;
+    rows_drawn_in_part.clear();
+    for (size_t k = 0; k < run.first.size(); ++k) {
+        const int32_t first = std::max(0, run.first[k]) / scale;
+        const int32_t last = std::min(clip_rows, run.last[k]) / scale;
+        rows_drawn_in_part.emplace_back(first, last);
+        display.clear_map_view_rows(first, last);
+    }
+    run.fires = fires_before_rows(walk, rows);
+    const int32_t threads = WorkerPool::threads_for_drawing();
+    const bool on_threads = threads > 1 && v.draw_bands != 1 && run.first.size() > 1;
+    if (!draw_bands(run, on_threads)) {
+        ++v.frames_redrawn_whole;
+        return false;
+    }
+    RowFindings& found = row_findings();
+    for (int32_t l = 0; l < rows; ++l) {
+        if (own[size_t(l)]) found.clear_row(l);
+        // Every band that walks a row reads what the row draws.
+        for (size_t k = 0; k < run.first.size(); ++k)
+            if (drawing_band_number(int32_t(k)).walks[size_t(l)]) found.animation[size_t(l)] = 0;
+    }
+    for (size_t k = 0; k < run.first.size(); ++k)
+        drawing_band_number(int32_t(k)).keep(false);
     return true;
 }
 
@@ -1496,21 +1688,45 @@ void MapView::draw_picture() {
 
     mouse_pixel = pixel_under_mouse();
     if (mouse_pixel >= 0) frame.mouse = display.buffer_pixels + mouse_pixel;
-    picked_structure = picked_chimp = 0;
-    for (ChimpViewWords& v : chimp_words)
-        v.drawn = 0;
-    structure_tiles_drawn.fill(0);
 
     const RowWalk walk = view_walk(*this, rotation);
     const int32_t rows = drawn_rows(walk);
-    if (!draw_in_bands(walk, rows, clip_last)) {
-        fires_this_frame = 0;
-        walk_rows(walk, 0, rows);
+    drawn_in_part =
+        changed_rows_asked && draw_changed_rows(walk, rows, *changed_rows_asked, clip_last);
+    if (drawn_in_part) {
+        // What every row found, the rows not drawn again included.
+        const RowFindings& found = row_findings();
+        structure_tiles_drawn.fill(0);
+        for (int32_t l = 0; l < rows; ++l) {
+            for (const int16_t row : found.structures[size_t(l)])
+                ++structure_tiles_drawn[size_t(row)];
+            for (int32_t kind = 0; kind < kAmbientKindCount; ++kind)
+                for (int32_t i = 0; i < found.heard[size_t(l)][size_t(kind)]; ++i)
+                    hear_ambient_source(kind);
+        }
+    } else {
+        if (changed_rows_asked) display.clear_map_view_area();
+        picked_structure = picked_chimp = 0;
+        for (ChimpViewWords& v : chimp_words)
+            v.drawn = 0;
+        structure_tiles_drawn.fill(0);
+        row_findings().begin(rows);
+        if (!draw_in_bands(walk, rows, clip_last)) {
+            fires_this_frame = 0;
+            walk_rows(walk, 0, rows);
+        }
     }
-    if (w.map_size == 160 && display.screen_mode == SCREEN_MODE_1024X768 && zoom &&
-        panel_hidden > 0)
-        shade_below_small_map();
-    if (mouse_pixel >= 0) draw_cursor_icon(cursor_icon, mouse.x - view_x, mouse.y - view_y);
+    if (shades_below_small_map(*this)) shade_below_small_map();
+    cursor_rows = {0, 0};
+    if (mouse_pixel >= 0 && cursor_icon.kind != -1) {
+        // Where the icon lands is measured as it is drawn.
+        SpriteBank::watching = true;
+        SpriteBank::watch_up_row = SpriteBank::watch_down_row = 0;
+        SpriteBank::watched_up = SpriteBank::watched_down = INT32_MIN / 2;
+        draw_cursor_icon(cursor_icon, mouse.x - view_x, mouse.y - view_y);
+        SpriteBank::watching = false;
+        cursor_rows = {-SpriteBank::watched_up, SpriteBank::watched_down};
+    }
     cursor_icon.kind = -1;
     hover_mark = {};
     show_moat_marks = 0;
@@ -1594,43 +1810,127 @@ private:
 // frame read as they go. There are megabytes of them on a busy map (a chimp's record alone is
 // over a kilobyte) and most frames read them only to find them as they were: a compare runs at
 // the speed of memory where mixing every word into a digest does not, and it is exact.
+//
+// A reading comes in pieces, each under a key (keys rise through a reading), so that where the
+// world changed can be told: a piece is compared with the last reading's piece of the same key,
+// and a piece that came or went is a change too. While the pieces come as the last reading's did
+// (the same keys, the same sizes) a piece that changed is written over its old bytes; once they
+// do not, the new reading is laid down beside the last from there on.
 class InputLog : public RecordReader<InputLog> {
 public:
     // A new reading, over the bytes the last one left.
     void begin() {
+        if (!valid_) {
+            old_.clear();
+            old_pieces_.clear();
+        }
         at_ = 0;
-        same_ = valid_;
+        matched_ = 0;
+        in_place_ = true;
+        changed_ = false;
+        gone_.clear();
     }
     // The next reading is new whatever it reads (the last one does not stand for a kept frame).
     void forget() { valid_ = false; }
+    bool valid() const { return valid_; }
+
+    // Opens the piece under `key`.
+    void open(uint32_t key) {
+        key_ = key;
+        piece_changed_ = false;
+        if (in_place_ && (matched_ >= old_pieces_.size() || old_pieces_[matched_].key != key))
+            lay_down_anew();
+        piece_at_ = at_;
+    }
     void add_bytes(const void* p, size_t n) {
-        if (at_ + n > bytes_.size()) {
-            same_ = false;
-            bytes_.resize(at_ + n);
+        if (in_place_) {
+            const Piece& o = old_pieces_[matched_];
+            if (at_ + n <= size_t(o.at) + o.size) {
+                if (std::memcmp(old_.data() + at_, p, n) != 0) {
+                    if (!piece_changed_) {
+                        // The piece as it was, for the caller to compare word by word.
+                        was_.assign(old_.begin() + o.at, old_.begin() + o.at + o.size);
+                        piece_changed_ = changed_ = true;
+                    }
+                    std::memcpy(old_.data() + at_, p, n);
+                }
+                at_ += n;
+                return;
+            }
+            lay_down_anew();
         }
-        uint8_t* to = bytes_.data() + at_;
+        const auto* b = static_cast<const uint8_t*>(p);
+        new_.insert(new_.end(), b, b + n);
         at_ += n;
-        if (same_ && std::memcmp(to, p, n) == 0) return;
-        same_ = false;
-        std::memcpy(to, p, n);
     }
     template <class... Words>
     void add_words(Words... words) {
         const int64_t w[] = {int64_t(words)...};
         add_bytes(w, sizeof w);
     }
-    // Ends the reading: whether it read what the last one did. The log keeps this one's bytes.
-    bool end() {
-        if (at_ != bytes_.size()) same_ = false;
-        bytes_.resize(at_);
-        valid_ = true;
-        return same_;
+    // Closes the piece: whether it differs from the last reading's piece of its key (or that
+    // reading had none). For a piece that differs, `last` is the last reading's, empty if none.
+    bool close(std::span<const uint8_t>* last = nullptr) {
+        const uint32_t size = uint32_t(at_ - piece_at_);
+        if (in_place_) {
+            if (old_pieces_[matched_].size == size) {
+                ++matched_;
+                if (last) *last = was_;
+                return piece_changed_;
+            }
+            lay_down_anew();
+        }
+        new_pieces_.push_back({key_, uint32_t(piece_at_), size});
+        while (matched_ < old_pieces_.size() && old_pieces_[matched_].key < key_)
+            gone_.push_back(old_pieces_[matched_++].key);
+        std::span<const uint8_t> was;
+        bool found = false;
+        if (matched_ < old_pieces_.size() && old_pieces_[matched_].key == key_) {
+            const Piece& o = old_pieces_[matched_++];
+            // Bytes of the piece written over in place before the reading was laid down anew
+            // were kept aside.
+            was = piece_changed_ ? std::span<const uint8_t>(was_)
+                                 : std::span<const uint8_t>(old_.data() + o.at, o.size);
+            found = true;
+        }
+        if (last) *last = was;
+        return !found || was.size() != size ||
+               std::memcmp(was.data(), new_.data() + piece_at_, size) != 0;
     }
+    // Ends the reading: whether it read what the last one did. The log keeps this one's bytes;
+    // `gone()` names the keys the last reading had and this one has not.
+    bool end() {
+        if (in_place_ && matched_ != old_pieces_.size()) lay_down_anew();
+        const bool same = in_place_ && !changed_ && valid_;
+        if (!in_place_) {
+            while (matched_ < old_pieces_.size())
+                gone_.push_back(old_pieces_[matched_++].key);
+            std::swap(old_, new_);
+            std::swap(old_pieces_, new_pieces_);
+        }
+        valid_ = true;
+        return same;
+    }
+    const std::vector<uint32_t>& gone() const { return gone_; }
 
 private:
-    std::vector<uint8_t> bytes_;
-    size_t at_ = 0;
-    bool same_ = false, valid_ = false;
+    struct Piece {
+        uint32_t key, at, size;
+    };
+    // The reading so far came as the last one's: from here on it is laid down anew, after the
+    // pieces read so far (their bytes, written over where they changed, are this reading's).
+    void lay_down_anew() {
+        if (!in_place_) return;
+        in_place_ = false;
+        new_.assign(old_.begin(), old_.begin() + ptrdiff_t(at_));
+        new_pieces_.assign(old_pieces_.begin(), old_pieces_.begin() + ptrdiff_t(matched_));
+    }
+    std::vector<uint8_t> old_, new_, was_;
+    std::vector<Piece> old_pieces_, new_pieces_;
+    std::vector<uint32_t> gone_;
+    size_t at_ = 0, piece_at_ = 0, matched_ = 0;
+    uint32_t key_ = 0;
+    bool in_place_ = true, changed_ = false, piece_changed_ = false, valid_ = false;
 };
 
 // A field of a record left out of the reading.
@@ -1739,15 +2039,60 @@ void add_fly_chain(InputLog& d, int32_t row, int32_t rows) {
     }
 }
 
+// Which grid rows of a frame hold a change since the last reading: a cell the row walks, or
+// something standing on one. `all` when a change cannot be placed in rows.
+struct ChangedRows {
+    std::vector<uint8_t> rows;
+    bool all = false;
+    void begin(int32_t count) {
+        rows.assign(size_t(std::max(0, count)), 0);
+        all = false;
+    }
+};
+
+// The pieces of a reading: the fires of the whole frame (past the count where they thin out),
+// then by map row where its walked run lies and its layers' runs, then what stands on each
+// tile, then the structures by row.
+constexpr uint32_t kFiresPiece = 0, kRunPieces = 1u << 28, kTilePieces = 2u << 28,
+                   kStructurePieces = 3u << 28, kPieceKind = 15u << 28;
+constexpr uint32_t kRunLayers = 32;
+
+// The grid row of the frame each walked tile lies on (tiles not walked this frame hold a stale
+// stamp).
+struct TileRows {
+    std::vector<int16_t> row = std::vector<int16_t>(kTileCount, 0);
+    std::vector<uint32_t> stamp = std::vector<uint32_t>(kTileCount, 0);
+    uint32_t serial = 0;
+    int32_t of(int32_t t) const {
+        return t > 0 && t < kTileCount && stamp[size_t(t)] == serial ? row[size_t(t)] : -1;
+    }
+};
+TileRows tile_rows;
+
+void mark_tile(ChangedRows& changed, int32_t t) {
+    const int32_t l = tile_rows.of(t);
+    if (l < 0 || size_t(l) >= changed.rows.size()) {
+        changed.all = true;
+        return;
+    }
+    changed.rows[size_t(l)] = 1;
+}
+
 // The cells the drawing walks, with everything on them it reads. The walked tiles of a map row
 // lie side by side in every layer, so each row's run is taken whole, a layer at a time, rather
-// than cell by cell across two dozen layers.
-void add_cells(InputLog& d, const RowWalk& walk, int32_t rows) {
+// than cell by cell across two dozen layers; where a run changed, its words are compared one by
+// one to name the tiles.
+// Ends the reading: whether it read what the last one did.
+bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& changed) {
     const WorldMap& w = world_map;
     const MapView& v = map_view;
     static std::array<int32_t, kMapRows> first{}, last{};
     first.fill(INT32_MAX);
     last.fill(-1);
+    if (++tile_rows.serial == 0) {
+        std::fill(tile_rows.stamp.begin(), tile_rows.stamp.end(), 0);
+        tile_rows.serial = 1;
+    }
     for (int32_t l = 0; l < rows; ++l) {
         const int32_t p = walk.place(l) + walk.first_col;
         for (int32_t i = 0; i < walk.cells(l); ++i) {
@@ -1759,50 +2104,86 @@ void add_cells(InputLog& d, const RowWalk& walk, int32_t rows) {
                 size_t(std::clamp<int32_t>(map_rows.tile_row[size_t(t)], 0, kMapRows - 1));
             first[y] = std::min(first[y], t);
             last[y] = std::max(last[y], t);
+            tile_rows.row[size_t(t)] = int16_t(l);
+            tile_rows.stamp[size_t(t)] = tile_rows.serial;
         }
     }
-    // A structure covers many cells; it goes in once.
+    std::span<const uint8_t> was;
+    uint32_t layer = 0;
+    auto run = [&](uint32_t y, const auto& layer_words, int32_t a, int32_t b) {
+        using Word = std::decay_t<decltype(layer_words[0])>;
+        const size_t n = size_t(b - a + 1);
+        d.open(kRunPieces | (y * kRunLayers + ++layer));
+        d.add_bytes(&layer_words[size_t(a)], n * sizeof(Word));
+        if (!d.close(&was)) return;
+        if (was.size() != n * sizeof(Word)) {
+            changed.all = true;
+            return;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            Word before;
+            std::memcpy(&before, was.data() + i * sizeof(Word), sizeof(Word));
+            if (before != layer_words[size_t(a) + i]) mark_tile(changed, a + int32_t(i));
+        }
+    };
+    for (int32_t y = 0; y < kMapRows; ++y) {
+        const int32_t a = first[size_t(y)], b = last[size_t(y)];
+        if (b < a) continue;
+        const uint32_t yk = uint32_t(y);
+        d.open(kRunPieces | (yk * kRunLayers));
+        d.add_words(a, b);
+        if (d.close()) changed.all = true;
+        layer = 0;
+        run(yk, w.logic_layer, a, b);
+        run(yk, w.tile_gfx_layer, a, b);
+        run(yk, w.tile_flags16_layer, a, b);
+        run(yk, w.tile_random_layer, a, b);
+        run(yk, w.upper_gfx_layer, a, b);
+        run(yk, w.side_gfx_layer, a, b);
+        run(yk, w.overlay_piece_layer, a, b);
+        run(yk, w.overlay_chain_layer, a, b);
+        run(yk, w.preview_layer, a, b);
+        run(yk, w.structure_layer, a, b);
+        run(yk, w.veg_layer, a, b);
+        run(yk, w.chimp_head_layer, a, b);
+        run(yk, w.fly_head_layer, a, b);
+        run(yk, w.fly_reserved_layer, a, b);
+        run(yk, w.region_layer, a, b);
+        run(yk, v.overlay_heads, a, b);
+        run(yk, w.logic2_layer, a, b);
+        run(yk, w.height_layer, a, b);
+        run(yk, w.base_height_layer, a, b);
+        run(yk, w.display_height_layer, a, b);
+        run(yk, w.damage_layer, a, b);
+        run(yk, w.move_flags_layer, a, b);
+        run(yk, w.owner_layer, a, b);
+        run(yk, w.shade_layer, a, b);
+        run(yk, w.fire_layer, a, b);
+        run(yk, w.ruin_type_layer, a, b);
+    }
+    // A structure covers many cells; it goes in once, under its row.
     static std::vector<uint32_t> structure_seen(kStructureRows, 0);
+    static std::vector<int32_t> structures;
     static uint32_t serial = 0;
     if (++serial == 0) {
         std::fill(structure_seen.begin(), structure_seen.end(), 0);
         serial = 1;
     }
-    auto run = [&](const auto& layer, int32_t a, int32_t b) {
-        d.add_bytes(&layer[size_t(a)], size_t(b - a + 1) * sizeof(layer[0]));
-    };
+    structures.clear();
     for (int32_t y = 0; y < kMapRows; ++y) {
         const int32_t a = first[size_t(y)], b = last[size_t(y)];
-        if (b < a) continue;
-        d.add_words(y, a, b);
-        run(w.logic_layer, a, b);
-        run(w.tile_gfx_layer, a, b);
-        run(w.tile_flags16_layer, a, b);
-        run(w.tile_random_layer, a, b);
-        run(w.upper_gfx_layer, a, b);
-        run(w.side_gfx_layer, a, b);
-        run(w.overlay_piece_layer, a, b);
-        run(w.overlay_chain_layer, a, b);
-        run(w.preview_layer, a, b);
-        run(w.structure_layer, a, b);
-        run(w.veg_layer, a, b);
-        run(w.chimp_head_layer, a, b);
-        run(w.fly_head_layer, a, b);
-        run(w.fly_reserved_layer, a, b);
-        run(w.region_layer, a, b);
-        run(v.overlay_heads, a, b);
-        run(w.logic2_layer, a, b);
-        run(w.height_layer, a, b);
-        run(w.base_height_layer, a, b);
-        run(w.display_height_layer, a, b);
-        run(w.damage_layer, a, b);
-        run(w.move_flags_layer, a, b);
-        run(w.owner_layer, a, b);
-        run(w.shade_layer, a, b);
-        run(w.fire_layer, a, b);
-        run(w.ruin_type_layer, a, b);
         for (int32_t t = a; t <= b; ++t) {
             const size_t k = size_t(t);
+            const int32_t s = w.structure_layer[k];
+            if (s > 0 && s < kStructureRows && structure_seen[size_t(s)] != serial) {
+                structure_seen[size_t(s)] = serial;
+                structures.push_back(s);
+            }
+            const int32_t veg = w.veg_layer[k];
+            if (w.chimp_head_layer[k] == 0 && w.fly_head_layer[k] == 0 &&
+                w.fly_reserved_layer[k] == 0 && veg == 0)
+                continue;
+            d.open(kTilePieces | uint32_t(t));
             int32_t c = w.chimp_head_layer[k];
             for (int32_t links = 0; ChimpTable::valid_row(c) && links < 64; ++links) {
                 const Chimp& chimp = chimp_table[c];
@@ -1812,17 +2193,45 @@ void add_cells(InputLog& d, const RowWalk& walk, int32_t rows) {
             }
             add_fly_chain(d, w.fly_head_layer[k], kFlyRows);
             add_fly_chain(d, w.fly_reserved_layer[k], kReservedFlyRows);
-            const int32_t veg = w.veg_layer[k];
             if (veg >= 1 && veg < kVegRows) add_big_veg(d, veg_table.rows[size_t(veg)]);
             if (veg >= 2000 && veg - 2000 < kSmallVegRows)
                 d.add_object(veg_table.small_rows[size_t(veg - 2000)]);
-            const int32_t s = w.structure_layer[k];
-            if (s > 0 && s < kStructureRows && structure_seen[size_t(s)] != serial) {
-                structure_seen[size_t(s)] = serial;
-                add_structure(d, structure_table[s]);
-            }
+            if (d.close()) mark_tile(changed, t);
         }
     }
+    std::sort(structures.begin(), structures.end());
+    // The structures that changed: every walked tile they stand on is a change.
+    static std::vector<uint8_t> structure_changed(kStructureRows, 0);
+    bool any_structure = false;
+    for (const int32_t s : structures) {
+        d.open(kStructurePieces | uint32_t(s));
+        add_structure(d, structure_table[s]);
+        if (d.close()) structure_changed[size_t(s)] = 1, any_structure = true;
+    }
+    const bool same = d.end();
+    for (const uint32_t key : d.gone()) {
+        const uint32_t kind = key & kPieceKind, index = key & ~kPieceKind;
+        if (kind == kTilePieces) {
+            mark_tile(changed, int32_t(index));
+        } else if (kind == kStructurePieces && index < uint32_t(kStructureRows)) {
+            structure_changed[index] = 1, any_structure = true;
+        } else {
+            changed.all = true;
+        }
+    }
+    if (any_structure) {
+        for (int32_t y = 0; y < kMapRows; ++y)
+            for (int32_t t = first[size_t(y)]; t <= last[size_t(y)]; ++t)
+                if (const int32_t s = w.structure_layer[size_t(t)];
+                    s > 0 && s < kStructureRows && structure_changed[size_t(s)])
+                    mark_tile(changed, t);
+        std::fill(structure_changed.begin(), structure_changed.end(), 0);
+    }
+    // A change that named no row is taken to be everywhere.
+    if (!same &&
+        std::find(changed.rows.begin(), changed.rows.end(), uint8_t(1)) == changed.rows.end())
+        changed.all = true;
+    return same;
 }
 
 // What a frame is drawn from besides the world's cells and the animation counters: the view's
@@ -1851,8 +2260,7 @@ uint64_t view_inputs(const MapView& v, int32_t mouse_pixel) {
     // The game words the drawing reads besides the cells'.
     d.add_words(net_session.local_slot, net_session.in_network_game(), screen_manager.current_view,
                 game_session.game_mode, scenario_saved_state.scenario_type,
-                structure_table.panel_structure, structure_table.row_limit, fly_table.active_count,
-                fly_table.high_water);
+                structure_table.panel_structure, structure_table.row_limit, fires_may_thin());
     d.add_object(players.game_state.team_of_player);
     for (const PlayerRecord& p : players.records)
         d.add_words(p.fear_factor, p.goods[GOODS_STONE]);
@@ -1860,18 +2268,27 @@ uint64_t view_inputs(const MapView& v, int32_t mouse_pixel) {
 }
 
 // The world as the frame's cells show it, read into the log: whether it is as the last reading
-// found it.
+// found it, and where not, which grid rows changed.
 InputLog world_log;
+ChangedRows world_changes;
 bool world_as_last_read(const MapView& v) {
     InputLog& d = world_log;
     d.begin();
-    // Past this many fires, which are drawn depends on every fire before them in the frame.
-    if (fly_table.active_count >= kFiresBeforeThinning)
-        d.add_bytes(fly_table.rows.data(),
-                    sizeof(Fly) * size_t(std::clamp(fly_table.high_water, 0, kFlyRows)));
     const RowWalk walk = view_walk(v, world_map.view_rotation);
-    add_cells(d, walk, drawn_rows(walk));
-    return d.end();
+    const int32_t rows = drawn_rows(walk);
+    world_changes.begin(rows);
+    if (!d.valid()) world_changes.all = true;
+    // Past this many fires, which are drawn depends on every fire before them in the frame.
+    if (fires_may_thin()) {
+        d.open(kFiresPiece);
+        for (int32_t r = 1; r < std::min(fly_table.high_water, kFlyRows); ++r)
+            if (const Fly& f = fly_table.rows[size_t(r)]; is_burning(f)) {
+                d.add_words(r);
+                d.add_object(f);
+            }
+        if (d.close()) world_changes.all = true;
+    }
+    return add_cells(d, walk, rows, world_changes) && !world_changes.all;
 }
 
 // The animation counters a frame read, as they stood when it was drawn.
@@ -1887,6 +2304,23 @@ uint64_t animation_inputs(const MapView& v, uint32_t read) {
         d.add_object(v.sparkle_ages);
     }
     return d.value();
+}
+
+// Each animation counter as it stands, by its ANIM_READ_ bit.
+constexpr int32_t kAnimationWords = 6;
+std::array<uint64_t, kAnimationWords> animation_values(const MapView& v) {
+    std::array<uint64_t, kAnimationWords> values{};
+    for (int32_t i = 0; i < kAnimationWords; ++i)
+        values[size_t(i)] = animation_inputs(v, 1u << i);
+    return values;
+}
+// The counters whose value differs between the two.
+uint32_t animation_moved(const std::array<uint64_t, kAnimationWords>& a,
+                         const std::array<uint64_t, kAnimationWords>& b) {
+    uint32_t moved = 0;
+    for (int32_t i = 0; i < kAnimationWords; ++i)
+        if (a[size_t(i)] != b[size_t(i)]) moved |= 1u << i;
+    return moved;
 }
 
 // The view's own words that a frame counts on from the one before: a gatehouse fade counting
@@ -1907,7 +2341,9 @@ uint64_t carried_words(const MapView& v) {
 // The last frame drawn: what it was drawn from, its picture, and what drawing it handed on.
 struct KeptFrame {
     uint64_t view = 0;
-    uint64_t animation = 0;
+    // The animation counters as they stood when the last frame was drawn, and those its rows
+    // read (every row drawn from a counter was drawn at its value then).
+    std::array<uint64_t, kAnimationWords> animation{};
     uint32_t animation_read = 0;
     uint32_t drawn_ms = 0;
     bool carries_on = false;
@@ -1954,10 +2390,13 @@ void MapView::draw_frame() {
     const bool view_same = view == kept.view && drawn_rotation == world_map.view_rotation + 1;
     const bool world_same = view_same && world_as_last_read(*this);
     if (!view_same) world_log.forget();
-    const bool same = view_same && frame_kept != 0 && world_same && !kept.carries_on &&
-                      kept.previews_ended == 0 &&
-                      animation_inputs(*this, kept.animation_read) == kept.animation &&
-                      now - kept.drawn_ms < kLongestKeptMs;
+    // Whether the kept picture is this frame's but for the world's changes and the counters
+    // that moved on.
+    const std::array<uint64_t, kAnimationWords> animation = animation_values(*this);
+    const uint32_t moved = animation_moved(animation, kept.animation) & kept.animation_read;
+    const bool kept_stands = view_same && frame_kept != 0 && !kept.carries_on &&
+                             kept.previews_ended == 0 && now - kept.drawn_ms < kLongestKeptMs;
+    const bool same = kept_stands && world_same && moved == 0;
     if (same && display.restore_map_view_area(kept.picture)) {
         ++frames_reused;
         mouse_pixel = pixel;
@@ -1977,15 +2416,43 @@ void MapView::draw_frame() {
     const uint64_t carried = carried_words(*this);
     kept.heard.fill(0);
     kept.previews_ended = 0;
-    display.clear_map_view_area();
+    // Where the world changed in some rows alone, or a counter moved on that some rows alone
+    // read, those rows are drawn again over the kept picture. The frame is drawn whole at least
+    // every so often all the same (see kLongestKeptMs).
+    RowFindings& found = row_findings();
+    const bool in_part = kept_stands && draw_changed_rows_only != 0 && !world_changes.all &&
+                         found.animation.size() == world_changes.rows.size() &&
+                         !(zoom && cursor_icon.kind == 1000) && !shades_below_small_map(*this) &&
+                         display.restore_map_view_area(kept.picture);
+    if (in_part) {
+        for (size_t l = 0; l < world_changes.rows.size(); ++l)
+            if (found.animation[l] & moved) world_changes.rows[l] = 1;
+        // The rows not drawn again keep what they covered under the mouse.
+        picked_structure = kept.picked_structure;
+        picked_chimp = kept.picked_chimp;
+    } else {
+        display.clear_map_view_area();
+    }
+    changed_rows_asked = in_part ? &world_changes.rows : nullptr;
     draw_picture();
-    kept.view = view;
-    kept.animation_read = frame_animation_reads.load(std::memory_order_relaxed);
-    kept.animation = animation_inputs(*this, kept.animation_read);
-    kept.drawn_ms = now;
+    changed_rows_asked = nullptr;
+    kept.animation = animation;
     kept.carries_on = carried_words(*this) != carried;
     kept.picked_structure = picked_structure;
     kept.picked_chimp = picked_chimp;
+    if (drawn_in_part) {
+        ++frames_drawn_in_part;
+        uint32_t read = frame_animation_reads.load(std::memory_order_relaxed);
+        for (const uint8_t r : found.animation)
+            read |= r;
+        kept.animation_read = read;
+        for (const auto& [first, last] : rows_drawn_in_part)
+            display.keep_map_view_rows(kept.picture, first, last);
+        return;
+    }
+    kept.view = view;
+    kept.animation_read = frame_animation_reads.load(std::memory_order_relaxed);
+    kept.drawn_ms = now;
     frame_kept = view_same;
     if (view_same) display.keep_map_view_area(kept.picture);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/sound/fx_manager.h"
@@ -121,8 +122,11 @@ struct DrawBand {
     SpriteQueues queues;
     WordCopies<ChimpViewWords> chimp_words;
     std::array<WordCopies<int16_t>, 6> words;
-    std::array<int32_t, kAmbientKindCount> ambient{};  // sound sources counted
-    std::vector<int16_t> structure_tiles;
+    // What the band's own rows found, by the frame's grid row: the sound sources counted (row,
+    // kind) and the footprint tiles of structures (row, structure row).
+    std::vector<std::pair<int32_t, int32_t>> heard, structure_tiles;
+    // The animation counters each grid row the band walked read (row, ANIM_READ_ bits).
+    std::vector<std::pair<int32_t, uint32_t>> animation_reads;
     std::vector<int32_t> previews;  // tiles whose placement preview ends with the frame
     std::vector<uint8_t> walks;     // by grid row of the frame: the row's cells are walked
     // By grid row of the frame: how far above and below the row what its cells drew reached.
@@ -133,9 +137,30 @@ struct DrawBand {
     // Measures the draws that follow from grid row l, then notes how far they reached.
     void watch_from(int32_t l);
     void note_reach(int32_t l);
-    // Writes back what the band's own rows changed.
-    void keep();
+    // Writes back what the band's own rows changed and found. `hand_on`: the sound sources and
+    // footprint tiles found are handed to the effects and the view now (a frame drawn in part
+    // totals them over every row once its bands are done).
+    void keep(bool hand_on);
 };
+
+// What each grid row of the last frame drawn found as it was drawn: the sound sources it counted
+// and the footprint tiles of structures. A frame that draws only some rows again hands on what
+// the others found.
+struct RowFindings {
+    std::vector<std::array<int16_t, kAmbientKindCount>> heard;
+    std::vector<std::vector<int16_t>> structures;
+    // The animation counters what the row drew read (ANIM_READ_ bits): the row is drawn again
+    // when one of them moves on.
+    std::vector<uint8_t> animation;
+    // A frame of `rows` grid rows begins with nothing found.
+    void begin(int32_t rows);
+    void clear_row(int32_t l);
+    void add_heard(int32_t l, int32_t kind);
+    void add_structure(int32_t l, int32_t row);
+};
+RowFindings& row_findings();
+// Notes the animation counters read while drawing what grid row `l` drew.
+void note_row_animation_reads(int32_t l, uint32_t reads);
 
 // The band the calling thread draws, or null while a frame is drawn whole.
 inline thread_local DrawBand* map_drawing_band = nullptr;

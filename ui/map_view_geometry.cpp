@@ -102,6 +102,7 @@ void MapView::construct() {
     sprite_queues.phase = 1;
     sparkle_seed = 1;
     special_marks_shown = 1;
+    draw_changed_rows_only = 1;
     build_view_grids();
 }
 

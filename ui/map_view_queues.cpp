@@ -34,9 +34,15 @@ void MapView::flush_sprite_queue() {
     s.counts[q] = 0;
     for (int32_t i = 0; i < n; ++i) {
         // A band measures each entry's reach from the row that queued it.
-        if (DrawBand* band = drawing_band()) band->watch_from(s.rows[q][size_t(i)]);
+        // ... and what it drew, the counters read, from that row too.
+        const int32_t from = s.rows[q][size_t(i)];
+        const uint32_t reads_before = animation_words_read;
+        animation_words_read = 0;
+        if (DrawBand* band = drawing_band()) band->watch_from(from);
         draw_queued_sprite(s.entries[q][size_t(i)]);
-        if (DrawBand* band = drawing_band()) band->note_reach(s.rows[q][size_t(i)]);
+        if (DrawBand* band = drawing_band()) band->note_reach(from);
+        note_row_animation_reads(from, animation_words_read);
+        animation_words_read |= reads_before;
     }
 }
 

@@ -387,13 +387,17 @@ void Display::present_view_area() {
 }
 
 void Display::clear_map_view_area() {
+    clear_map_view_rows(0, kMapBufferHeight);
+}
+
+void Display::clear_map_view_rows(int32_t first, int32_t last) {
     if (!ready || buffer_pixels == nullptr) return;
     int32_t sx = 0, sy = 0;
     map_origin(width, height, sx, sy);
     const int32_t cols = std::min(width, kMapBufferWidth - sx);
     const int32_t rows = std::min(height, kMapBufferHeight - sy);
-    for (int32_t y = 0; y < rows; ++y) {
-        uint16_t* row = buffer_pixels + size_t(sy + y) * kMapBufferWidth + size_t(sx);
+    for (int32_t y = std::max(first, sy); y < std::min(last, sy + rows); ++y) {
+        uint16_t* row = buffer_pixels + size_t(y) * kMapBufferWidth + size_t(sx);
         std::fill(row, row + cols, uint16_t(0));
     }
 }
@@ -420,6 +424,16 @@ void Display::keep_map_view_area(KeptMapArea& kept) const {
     for (int32_t y = 0; y < a.height; ++y) {
         const uint16_t* row = buffer_pixels + size_t(a.y + y) * kMapBufferWidth + size_t(a.x);
         std::copy(row, row + a.width, kept.pixels.data() + size_t(y) * size_t(a.width));
+    }
+}
+
+void Display::keep_map_view_rows(KeptMapArea& kept, int32_t first, int32_t last) const {
+    if (!ready || buffer_pixels == nullptr) return;
+    if (kept.pixels.size() != size_t(kept.width) * size_t(kept.height)) return;
+    for (int32_t y = std::max(first, kept.y); y < std::min(last, kept.y + kept.height); ++y) {
+        const uint16_t* row = buffer_pixels + size_t(y) * kMapBufferWidth + size_t(kept.x);
+        std::copy(row, row + kept.width,
+                  kept.pixels.data() + size_t(y - kept.y) * size_t(kept.width));
     }
 }
 

@@ -112,6 +112,10 @@ struct Display {
     // when it was set aside from another place or size.
     void keep_map_view_area(KeptMapArea& kept) const;
     bool restore_map_view_area(const KeptMapArea& kept);
+    // The same for the map-buffer rows first .. last - 1 of that part alone, as a frame drawn
+    // again only in those rows does; `kept` holds the whole part (from keep_map_view_area).
+    void clear_map_view_rows(int32_t first, int32_t last);
+    void keep_map_view_rows(KeptMapArea& kept, int32_t first, int32_t last) const;
     void blit_rect(const ScreenRect& destination, const ScreenRect& source);
     // Writes the next capture file whose number is not taken yet, from `number` on; returns the
     // number written, or -1 when no file could be written.

@@ -146,13 +146,21 @@ bool renderer_in_software(SDL_Renderer* r) {
     return false;
 }
 
+bool window_fits(SDL_Window* window, int32_t width, int32_t height) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return w == width && h == height;
+}
+
 // Frames go through the window's pixels when the renderer works in software and the window is
 // the frame's size (a window of another size is left to the renderer, which scales the picture).
 // The renderer is let go first: a window has either a renderer or pixels of its own.
 bool use_window_pixels(SDL_Window* window, int32_t width, int32_t height) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    if (w != width || h != height || !renderer_in_software(renderer)) return false;
+    if (!window_fits(window, width, height)) return false;
+    // A window not made ready for OpenGL (no graphics device) would get a software renderer
+    // anyway: none is made to find that out.
+    const bool opengl = (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) != 0;
+    if (opengl && !renderer_in_software(renderer)) return false;
     release_sdl();
     // The window's pixels are the window system's own, not a texture of yet another renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -191,7 +199,6 @@ bool open_sdl(int32_t width, int32_t height) {
     SDL_Window* window = sdl_window();
     if (!window) return false;
     release_sdl();
-    if (!create_renderer(window)) return false;
     SDL_DisplayMode mode{};
     refresh_hz = 60;
     frame_changed = true;
@@ -201,6 +208,8 @@ bool open_sdl(int32_t width, int32_t height) {
         refresh_hz = mode.refresh_rate;
     next_flip_due = 0;
     pixel_format = wanted_format();
+    const bool opengl = (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) != 0;
+    if (opengl && !create_renderer(window)) return false;
     if (use_window_pixels(window, width, height)) return true;
     if (!renderer && !create_renderer(window)) return false;
     // The picture fills the desktop, scaled with its proportions kept.

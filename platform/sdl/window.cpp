@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -241,6 +242,16 @@ bool x11_without_window_manager() {
     return bare;
 }
 
+// Whether the machine has a graphics device (a kernel display node, NVIDIA's or WSL's): without
+// one OpenGL can only be a software rasteriser, which frames pass by anyway (screen.cpp), so the
+// window is not made ready for it and the OpenGL driver (a tenth of a second and more to load and
+// set up) is never loaded.
+bool graphics_device_present() {
+    for (const char* node : {"/dev/dri", "/dev/nvidiactl", "/dev/nvidia0", "/dev/dxg"})
+        if (access(node, F_OK) == 0) return true;
+    return false;
+}
+
 void pump() {
     animate_cursor();
     if (backend != WindowBackend::sdl || !video_started) return;
@@ -278,14 +289,16 @@ bool create_window(const std::string& title, int width, int height) {
     if (!sdl_video_start()) return false;
     // The window is made ready for the renderer's OpenGL context; otherwise the renderer makes it
     // again, and the second switch to full screen costs a noticeable part of start-up. Where
-    // OpenGL is missing, a plain window does. Without a window manager nobody answers the request
+    // OpenGL is missing, or could only run on the processor, a plain window does. Without a
+    // window manager nobody answers the request
     // for full screen, and SDL waits a tenth of a second for the answer when the window opens and
     // again when it closes; a borderless window over the whole desktop looks the same there.
     const bool bare = x11_without_window_manager();
     const uint32_t flags =
         SDL_WINDOW_SHOWN | (bare ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_FULLSCREEN_DESKTOP);
     const int at = bare ? 0 : int(SDL_WINDOWPOS_CENTERED);
-    window = SDL_CreateWindow(title.c_str(), at, at, width, height, flags | SDL_WINDOW_OPENGL);
+    if (graphics_device_present())
+        window = SDL_CreateWindow(title.c_str(), at, at, width, height, flags | SDL_WINDOW_OPENGL);
     if (!window) window = SDL_CreateWindow(title.c_str(), at, at, width, height, flags);
     if (!window) {
         std::fprintf(stderr, "window: %s\n", SDL_GetError());

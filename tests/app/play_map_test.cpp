@@ -194,7 +194,8 @@ TEST_F(PlayMapTest, TheCompanyIsTakenWithABoxAtOnce) {
     // Where the drawing would leave each man on the screen (the test has no sprites to draw).
     for (int32_t row = 1; row < kChimpRows; ++row)
         if (chimp_table[row].status == CHIMP_STATUS_ALIVE)
-            map_view.chimp_words[size_t(row)] = {int16_t(300 + 4 * row), 300, 20, 30, 0, 0, 0, 1};
+            map_view.chimp_words[size_t(row)] = {
+                int16_t(300 + 4 * row), 300, 20, 30, 0, 0, 0, 1, 0};
     frames(3, 40, 40);
     frames(3, 40, 40, true);
     frames(3, 500, 300, true);

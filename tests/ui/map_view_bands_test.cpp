@@ -13,6 +13,7 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "engine/sound/fx_manager.h"
+#include "platform/clock.h"
 #include "structures/structure_table.h"
 #include "tests/engine/gfx/data_folder.h"
 #include "tests/ui/ui_fixture.h"
@@ -409,6 +410,140 @@ TEST_F(MapViewKeptFrameTest, AFrameShownAgainIsTheFrameDrawnAndHandsOnWhatItFoun
     map_view.frame_kept = 0;
     ASSERT_FALSE(next_frame());
     EXPECT_TRUE(view_pixels() == drawn);
+}
+
+// A frame drawn again only where the world changed is the frame drawn whole: over a few seconds
+// of a live scene (walkers stepping from tile to tile and changing pictures, fires starting and
+// going out, time moving the counters on, the mouse moving over the view now and then) every
+// frame's pixels, the chimps' screen words, the objects picked under the mouse and the sound
+// sources heard are those of the same frames drawn whole.
+TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWhole) {
+    struct Seen {
+        std::vector<uint16_t> pixels;
+        std::vector<ChimpViewWords> words;
+        std::vector<int16_t> tiles;
+        std::array<int32_t, 16> heard{};
+        int32_t picked_chimp = 0, picked_structure = 0;
+    };
+    // Fewer fires than a frame thins out, so that a fire changes the rows it stands on alone;
+    // no fades or icons, which draw the next frame whole.
+    for (int32_t row = 50; row < kFlyRows; ++row) {
+        Fly& f = fly_table.rows[size_t(row)];
+        if (f.state == FLY_STATE_FREE) continue;
+        world_map.fly_head_layer[size_t(f.tile)] = 0;
+        f = {};
+        --fly_table.active_count;
+    }
+    // Low towers only: a change redraws the rows its row reaches, and the tallest reach most of
+    // this small view.
+    const int32_t land = sprite_bank.first_image[2];
+    for (uint16_t& image : world_map.tile_gfx_layer)
+        if (image == land + 5 || image == land + 6) image = uint16_t(land + 4);
+    std::vector<int32_t> tile_of(900, 0);
+    for (int32_t t = 1; t < kTileCount; ++t)
+        if (const int32_t c = world_map.chimp_head_layer[size_t(t)]; c > 0 && c < 900) {
+            tile_of[size_t(c)] = t;
+            chimp_table[c].vanish = chimp_table[c].alert_icon = chimp_table[c].bubble_icon = 0;
+            chimp_table[c].next_chimp = 0;
+        }
+    const auto chimps = std::make_unique<ChimpTable>(chimp_table);
+    const auto flies = std::make_unique<FlyTable>(fly_table);
+    const auto world = std::make_unique<WorldMap>(world_map);
+    const auto view = std::make_unique<MapView>(map_view);
+    const int32_t mouse_x = mouse.x, mouse_y = mouse.y;
+    int32_t in_part = 0;
+
+    auto play = [&](int32_t changed_rows_only) {
+        chimp_table = *chimps;
+        fly_table = *flies;
+        world_map = *world;
+        map_view = *view;
+        mouse.x = mouse_x, mouse.y = mouse_y;
+        std::vector<int32_t> at = tile_of;
+        map_view.draw_changed_rows_only = changed_rows_only;
+        map_view.frame_kept = 0;
+        map_view.frames_drawn_in_part = 0;
+        const uint32_t now = platform::clock_ms();
+        map_view.last_80 = map_view.last_100 = map_view.last_160 = map_view.last_180 = now;
+        std::mt19937 rng(3);
+        std::vector<Seen> seen;
+        for (int32_t f = 0; f < 120; ++f) {
+            if (f % 2 == 0) {
+                // A tick: a few walkers step on or change their picture.
+                for (int32_t k = 0; k < 2; ++k) {
+                    const int32_t c = 1 + int32_t(rng() % 600);
+                    const int32_t t = at[size_t(c)];
+                    if (t == 0) continue;
+                    const int32_t y = map_rows.tile_row[size_t(t)];
+                    const int32_t x = t - map_rows.rows[size_t(y)].row_start;
+                    const int32_t to =
+                        rng() % 2 ? map_rows.tile_index(x + 1, y) : map_rows.tile_index(x, y + 1);
+                    if (rng() % 3 == 0 || world_map.chimp_head_layer[size_t(to)] != 0) {
+                        chimp_table[c].gfx_no = int16_t(1 + rng() % 8);
+                    } else if (world_map.chimp_head_layer[size_t(t)] == c) {
+                        world_map.chimp_head_layer[size_t(t)] = 0;
+                        world_map.chimp_head_layer[size_t(to)] = int16_t(c);
+                        at[size_t(c)] = to;
+                    }
+                }
+                // A fire starts near the middle of the view, or one goes out.
+                const int32_t row = 60 + int32_t(rng() % 20);
+                Fly& fire = fly_table.rows[size_t(row)];
+                if (fire.state == FLY_STATE_FREE) {
+                    const int32_t t =
+                        map_rows.tile_index(185 + int32_t(rng() % 30), 185 + int32_t(rng() % 30));
+                    if (world_map.fly_head_layer[size_t(t)] == 0) {
+                        fire = {};
+                        fire.state = FLY_STATE_ACTIVE;
+                        fire.gm1 = 118;
+                        fire.frame = int16_t(1 + rng() % 4);
+                        fire.tile = t;
+                        world_map.fly_head_layer[size_t(t)] = int16_t(row);
+                        ++fly_table.active_count;
+                    }
+                } else {
+                    world_map.fly_head_layer[size_t(fire.tile)] = 0;
+                    fire = {};
+                    --fly_table.active_count;
+                }
+            }
+            if (f % 15 == 7) mouse.x += 37;
+            advance_ms(25);
+            fx_manager.ambient_counts = {};
+            map_view.draw_frame();
+            Seen s;
+            s.pixels = view_pixels();
+            s.words.assign(map_view.chimp_words.begin(), map_view.chimp_words.end());
+            s.tiles.assign(map_view.structure_tiles_drawn.begin(),
+                           map_view.structure_tiles_drawn.end());
+            std::copy_n(fx_manager.ambient_counts.begin(),
+                        std::min(s.heard.size(), fx_manager.ambient_counts.size()),
+                        s.heard.begin());
+            s.picked_chimp = map_view.picked_chimp;
+            s.picked_structure = map_view.picked_structure;
+            seen.push_back(std::move(s));
+        }
+        in_part = map_view.frames_drawn_in_part;
+        return seen;
+    };
+    const std::vector<Seen> whole = play(0);
+    EXPECT_EQ(in_part, 0);
+    for (const int32_t bands : {4, 1}) {
+        SCOPED_TRACE(testing::Message() << "bands " << bands);
+        view->draw_bands = bands;
+        const std::vector<Seen> part = play(1);
+        EXPECT_GT(in_part, 30);
+        for (size_t f = 0; f < whole.size(); ++f) {
+            SCOPED_TRACE(testing::Message() << "frame " << f);
+            EXPECT_TRUE(part[f].pixels == whole[f].pixels);
+            EXPECT_TRUE(std::equal(part[f].words.begin(), part[f].words.end(),
+                                   whole[f].words.begin(), same_words));
+            EXPECT_EQ(part[f].tiles, whole[f].tiles);
+            EXPECT_EQ(part[f].heard, whole[f].heard);
+            EXPECT_EQ(part[f].picked_chimp, whole[f].picked_chimp);
+            EXPECT_EQ(part[f].picked_structure, whole[f].picked_structure);
+        }
+    }
 }
 
 }  // namespace
