@@ -335,6 +335,9 @@ void paint_islet() {
             const StartPosition wood = at(-26, 40 * flank);
             woods(wood.x, wood.y, 6, 45);
         }
+        // A little scree on the shore between the lord's wood and his neighbour's iron.
+        const StartPosition scree = at(-14, -46);
+        rocks(scree.x, scree.y, 3, 30);
     }
 }
 
