@@ -55,6 +55,10 @@ PopularityFace popularity_face;
 namespace {
 
 constexpr int32_t kFaceGm1 = 142, kFaceX = 704, kFaceY = 399, kFaceFrames = 44;
+
+bool editor_mode() {
+    return game_session.game_mode == GAME_MODE_MAP_EDITOR;
+}
 constexpr int32_t kReactionSteps = 21;
 constexpr uint32_t kReactionStepMs = 60;
 
@@ -820,6 +824,49 @@ constexpr Control terrain_button() {
                           draw_terrain_button, 0, DRAW_KIND_PLAIN, -1, -1);
 }
 
+// The map editor's side of the menu bar, right of the minimap: a mark of the build pages the
+// editor shows (it does nothing), the players it may place for, two to a row, and the way back
+// to the terrain tools under them. The gold and population figures have no place there.
+constexpr int32_t kEditorMark = -100, kPlayAsX = 704, kPlayAsY = 495, kPlayAsWidth = 42,
+                  kPlayAsHeight = 17, kPlayAsStep = 19;
+
+void draw_editor_mark(int32_t) {
+    CurrentButton& b = current_button;
+    b.disabled = !editor_mode();
+    if (b.disabled) return;
+    draw_caption_button("Buildings", false, true, false);
+}
+constexpr Control editor_mark() {
+    return control_record(CONTROL_BUTTON, kDiplomacyX, kDiplomacyY, kDiplomacyWidth,
+                          kDiplomacyHeight, press_menu_bar_button, kEditorMark, draw_editor_mark, 0,
+                          DRAW_KIND_PLAIN, -1, -1);
+}
+
+void draw_play_as_button(int32_t code) {
+    CurrentButton& b = current_button;
+    const int32_t player = -9 - code;
+    b.disabled = !editor_player_offered(player);
+    if (b.disabled) return;
+    char caption[4];
+    std::snprintf(caption, sizeof caption, "%d", player);
+    draw_caption_button(caption, b.lit != 0, net_session.local_slot == player, false);
+}
+constexpr Control play_as_button(int32_t player) {
+    return control_record(CONTROL_BUTTON, kPlayAsX + ((player - 1) % 2) * (kPlayAsWidth + 2),
+                          kPlayAsY + ((player - 1) / 2) * kPlayAsStep, kPlayAsWidth, kPlayAsHeight,
+                          press_menu_bar_button, -9 - player, draw_play_as_button, 0,
+                          DRAW_KIND_PLAIN, -1, -1);
+}
+
+// Briefing's place holds the editor's mark.
+void draw_bar_briefing(int32_t code) {
+    if (editor_mode()) {
+        current_button.disabled = 1;
+        return;
+    }
+    draw_briefing_menu_button(code);
+}
+
 // The menu bar's way to the lord's reports, under the gold and population figures.
 constexpr Control reports_button() {
     return control_record(CONTROL_BUTTON, 704, 574, 86, 22, press_menu_bar_button, 71,
@@ -894,7 +941,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-constexpr size_t kGameRecords = 75;
+constexpr size_t kGameRecords = 84;
 extern std::array<Control, kGameRecords> game_records;
 
 // A page of more than eleven buttons lays all of them out in three closer rows; the others keep
@@ -988,10 +1035,19 @@ std::array<Control, kGameRecords> game_records = {
     diplomacy_button(1, MENU_BAR_STANDINGS),
     // Where Allies stands in games with other players: a campaign has none.
     control_record(CONTROL_BUTTON, kDiplomacyX, kDiplomacyY, kDiplomacyWidth, kDiplomacyHeight,
-                   press_menu_bar_button, MENU_BAR_BRIEFING, draw_briefing_menu_button, 0,
-                   DRAW_KIND_PLAIN, -1, -1),
+                   press_menu_bar_button, MENU_BAR_BRIEFING, draw_bar_briefing, 0, DRAW_KIND_PLAIN,
+                   -1, -1),
     reports_button(),
     terrain_button(),
+    editor_mark(),
+    play_as_button(1),
+    play_as_button(2),
+    play_as_button(3),
+    play_as_button(4),
+    play_as_button(5),
+    play_as_button(6),
+    play_as_button(7),
+    play_as_button(8),
     ping_button(),
     sealed_castle_mark(),
     minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
@@ -1095,7 +1151,7 @@ constexpr Control food_switch(int32_t x, int32_t food) {
 }
 
 // The object panel view: the map input as in the game view, after the click that leaves it.
-std::array<Control, 120> object_panel_records = {
+std::array<Control, 129> object_panel_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -1219,6 +1275,15 @@ std::array<Control, 120> object_panel_records = {
     food_switch(414, 3),
     reports_button(),
     terrain_button(),
+    editor_mark(),
+    play_as_button(1),
+    play_as_button(2),
+    play_as_button(3),
+    play_as_button(4),
+    play_as_button(5),
+    play_as_button(6),
+    play_as_button(7),
+    play_as_button(8),
     minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
     minimap_button(CONTROL_RIGHT_BUTTON, on_minimap_right, 2),
     control_end(),
@@ -1289,10 +1354,6 @@ void use_panel_areas(int32_t n) {
         draw2d.fill_rect(x + a.x, y + a.y, x + a.x + a.width - 1, y + a.y + a.height - 1,
                          colour_magenta);
     }
-}
-
-bool editor_mode() {
-    return game_session.game_mode == GAME_MODE_MAP_EDITOR;
 }
 
 void draw_panel() {
@@ -1410,6 +1471,8 @@ void tick_popularity_face() {
 }
 
 void draw_panel_numbers() {
+    // The map editor's players stand in their place.
+    if (editor_mode()) return;
     const PlayerRecord& p = players[std::clamp(net_session.local_slot, 0, kPlayerRows - 1)];
     const int32_t x = origin_x(), y = origin_y();
     const int32_t saved = text_resources.draw_target;
