@@ -847,7 +847,7 @@ void draw_play_as_button(int32_t code) {
     const int32_t player = -9 - code;
     b.disabled = !editor_player_offered(player);
     if (b.disabled) return;
-    char caption[4];
+    char caption[12];
     std::snprintf(caption, sizeof caption, "%d", player);
     draw_caption_button(caption, b.lit != 0, net_session.local_slot == player, false);
 }
