@@ -102,7 +102,10 @@ constexpr std::array<BuildPage, 18> kPages = {{
     {29, {350, 351, 352, 353, 354, 355, 356, 357, 0}},
     {49, {80, 0}},
 }};
-constexpr std::array<int32_t, 5> kPageOrder = {10, 20, 40, 30, 25};
+// The last three, the map editor's troops and ruins, are shown in the two editor modes alone,
+// where the eight share the row.
+constexpr std::array<int32_t, 8> kPageOrder = {10, 20, 40, 30, 25, 26, 27, 29};
+constexpr int32_t kGamePages = 5, kEditorPageWidth = 57;
 // The weapons page's button stands apart, beside the delete tool: the five page buttons fill
 // their row.
 constexpr int32_t kWeaponsPage = 28;
@@ -617,11 +620,34 @@ void on_type_button(int32_t code) {
     if (type_slot_of_button(code % 20) >= 0) press_type_button(code);
 }
 
+bool editor_modes() {
+    const int32_t mode = game_session.game_mode;
+    return mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
+}
+
+bool is_editor_page(int32_t page) {
+    return page == 26 || page == 27 || page == 29;
+}
+
+const char* page_caption(int32_t page) {
+    switch (page) {
+        case 26:
+            return "Troops";
+        case 27:
+            return "Ruins";
+        case 29:
+            return "Arabs";
+        default:
+            return caption_of(page);
+    }
+}
+
 void draw_page_button(int32_t page) {
     const int32_t shown = screen_manager.current_kind;
-    current_button.disabled = shown == 60 || shown == 62 || shown == 61;
+    current_button.disabled =
+        shown == 60 || shown == 62 || shown == 61 || (is_editor_page(page) && !editor_modes());
     if (current_button.disabled) return;
-    draw_text_button(caption_of(page), current_button.lit != 0,
+    draw_text_button(page_caption(page), current_button.lit != 0,
                      screen_manager.current_kind == page);
 }
 
@@ -763,10 +789,16 @@ constexpr Control diplomacy_button(int32_t row, int32_t code) {
                           kDiplomacyWidth, kDiplomacyHeight, press_menu_bar_button, code,
                           draw_diplomacy_button, 0, DRAW_KIND_PLAIN, -1, -1);
 }
+// Its place in the row of five wide buttons, or in the editor modes' row of eight.
+constexpr int32_t page_button_x(int32_t i, bool editor) {
+    return 20 + i * (editor ? kEditorPageWidth + 4 : kButtonWidth + 6);
+}
 constexpr Control page_button(int32_t i) {
-    return control_record(CONTROL_BUTTON, 20 + i * (kButtonWidth + 6), kPageButtonY, kButtonWidth,
-                          kPageButtonHeight, press_menu_bar_button, kPageOrder[size_t(i)],
-                          draw_page_button, 0, DRAW_KIND_PLAIN, -1, -1);
+    const bool editor = i >= kGamePages;
+    return control_record(CONTROL_BUTTON, page_button_x(i, editor), kPageButtonY,
+                          editor ? kEditorPageWidth : kButtonWidth, kPageButtonHeight,
+                          press_menu_bar_button, kPageOrder[size_t(i)], draw_page_button, 0,
+                          DRAW_KIND_PLAIN, -1, -1);
 }
 
 // Beside the minimap's top corner: a button that goes to the oldest alert ping while pings wait,
@@ -941,7 +973,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-constexpr size_t kGameRecords = 84;
+constexpr size_t kGameRecords = 87;
 extern std::array<Control, kGameRecords> game_records;
 
 // A page of more than eleven buttons lays all of them out in three closer rows; the others keep
@@ -952,7 +984,16 @@ void routine_build_layout(int32_t) {
     while (kinds && count < kPagePlaces && kinds[count] != 0)
         ++count;
     const bool dense = count > kRowPlaces + 1;
+    const bool editor = editor_modes();
     for (Control& c : game_records) {
+        if (c.action == press_menu_bar_button && c.draw == draw_page_button &&
+            c.argument != kWeaponsPage) {
+            const auto at = std::find(kPageOrder.begin(), kPageOrder.end(), c.argument);
+            const int32_t i = int32_t(at - kPageOrder.begin());
+            c.x = page_button_x(i, editor);
+            c.width = editor ? kEditorPageWidth : kButtonWidth;
+            continue;
+        }
         if (c.action != on_build_button) continue;
         if (dense) {
             c.x = 20 + (c.argument % kDenseColumns) * (kDenseWidth + 4);
@@ -1002,6 +1043,9 @@ std::array<Control, kGameRecords> game_records = {
     page_button(2),
     page_button(3),
     page_button(4),
+    page_button(5),
+    page_button(6),
+    page_button(7),
     weapons_page_button(),
     troop_button(0),
     troop_button(1),

@@ -311,4 +311,47 @@ TEST_F(BuildPagesTest, TheEditorsPlayerButtonsChooseForWhomItPlaces) {
     EXPECT_EQ(sm.current_view, VIEW_MAP_EDITOR);
 }
 
+// In the two editor modes the menu bar's row holds eight narrower page buttons, the last three
+// the editor's own pages (its troops, ruins and Arab troops); a game keeps its five wide ones.
+TEST_F(BuildPagesTest, TheEditorsMenuBarLeadsToItsOwnPages) {
+    install_view_lists();
+    register_game_views();
+    ScreenManager& sm = screen_manager;
+    const auto click = [&](int32_t x, int32_t y) {
+        for (const bool held : {true, false}) {
+            mouse_frame(x, y, held);
+            map_view.mouse_over_map = 0;
+            view_control_set.active_list->walk(WALK_DRAW);
+            view_control_set.active_list->handle_input();
+        }
+        advance_ms(1000);  // a page follows another after its slide
+        sm.apply_pending_switch();
+    };
+    struct Case {
+        const char* what;
+        int32_t mode, x, page;
+    };
+    const Case cases[] = {
+        {"the editor's castle page", GAME_MODE_MAP_EDITOR, 40, 10},
+        {"the editor's food page", GAME_MODE_MAP_EDITOR, 290, 25},
+        {"the editor's troops", GAME_MODE_MAP_EDITOR, 350, 26},
+        {"the editor's ruins", GAME_MODE_MAP_EDITOR, 410, 27},
+        {"the test play's Arab troops", GAME_MODE_EDITOR_PLAY, 470, 29},
+        {"a game's town page in the same place", GAME_MODE_SETUP_GAME, 350, 30},
+        {"a game's food page", GAME_MODE_SETUP_GAME, 470, 25},
+    };
+    net_session.local_slot = 1;
+    players.game_state.local_has_keep_and_granary = 1;
+    sm.switch_delay = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game_session.game_mode = c.mode;
+        sm.game_view_kind = GAME_PAGE_FIRST + 10;
+        sm.switch_screen(VIEW_GAME, 0);
+        sm.apply_pending_switch();
+        click(c.x, 575);
+        EXPECT_EQ(sm.current_kind, c.page);
+    }
+}
+
 }  // namespace
