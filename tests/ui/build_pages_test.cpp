@@ -57,7 +57,21 @@ const std::vector<PageRow> kPageTable = {
 };
 // clang-format on
 
-using BuildPagesTest = UiTest;
+class BuildPagesTest : public UiTest {
+protected:
+    // A click on the panel through the view shown, then the view switch it asked for, once a
+    // page's slide is over.
+    static void click(int32_t x, int32_t y) {
+        for (const bool held : {true, false}) {
+            mouse_frame(x, y, held);
+            map_view.mouse_over_map = 0;  // the buttons stand on the panel
+            view_control_set.active_list->walk(WALK_DRAW);
+            view_control_set.active_list->handle_input();
+        }
+        advance_ms(1000);
+        screen_manager.apply_pending_switch();
+    }
+};
 
 TEST_F(BuildPagesTest, EveryPageHoldsTheButtonsOfThePageTable) {
     for (const PageRow& row : kPageTable) {
@@ -204,15 +218,6 @@ TEST_F(BuildPagesTest, TheEditorGoesToItsBuildPagesAndBackByTheMenuBar) {
     register_game_views();
     register_map_editor_view();
     ScreenManager& sm = screen_manager;
-    const auto click = [&](int32_t x, int32_t y) {
-        for (const bool held : {true, false}) {
-            mouse_frame(x, y, held);
-            map_view.mouse_over_map = 0;  // the buttons stand on the panel
-            view_control_set.active_list->walk(WALK_DRAW);
-            view_control_set.active_list->handle_input();
-        }
-        sm.apply_pending_switch();
-    };
     game_session.game_mode = GAME_MODE_MAP_EDITOR;
     net_session.local_slot = 1;
     sm.switch_delay = -1;
@@ -248,17 +253,8 @@ TEST_F(BuildPagesTest, TheEditorsPlayerButtonsChooseForWhomItPlaces) {
     register_game_views();
     register_map_editor_view();
     ScreenManager& sm = screen_manager;
-    const auto click = [&](int32_t x, int32_t y) {
-        for (const bool held : {true, false}) {
-            mouse_frame(x, y, held);
-            map_view.mouse_over_map = 0;
-            view_control_set.active_list->walk(WALK_DRAW);
-            view_control_set.active_list->handle_input();
-        }
-        sm.apply_pending_switch();
-    };
     // Player n's button: two to a row from (704, 495), 44 apart across and 19 down.
-    const auto click_player = [&](int32_t n) {
+    const auto click_player = [](int32_t n) {
         click(704 + (n - 1) % 2 * 44 + 21, 495 + (n - 1) / 2 * 19 + 8);
     };
     struct Case {
@@ -317,16 +313,6 @@ TEST_F(BuildPagesTest, TheEditorsMenuBarLeadsToItsOwnPages) {
     install_view_lists();
     register_game_views();
     ScreenManager& sm = screen_manager;
-    const auto click = [&](int32_t x, int32_t y) {
-        for (const bool held : {true, false}) {
-            mouse_frame(x, y, held);
-            map_view.mouse_over_map = 0;
-            view_control_set.active_list->walk(WALK_DRAW);
-            view_control_set.active_list->handle_input();
-        }
-        advance_ms(1000);  // a page follows another after its slide
-        sm.apply_pending_switch();
-    };
     struct Case {
         const char* what;
         int32_t mode, x, page;
