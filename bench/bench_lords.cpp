@@ -1,7 +1,7 @@
-// The computer lords' share of a game turn at mid-game: four lords (one on every start position of
-// "Riverlands", the largest generated map) twenty game minutes into their war, when each has his
-// castle, his economy and his army. The whole turn is the floor, measured in the same run: the
-// lords' step of the tick (their castle builder, economy, army, attacks and defence) is timed
+// The computer lords' share of a game turn at mid-game: seven lords on seven of the eight start
+// positions of "Shires", the widest generated map, twenty game minutes into their war, when each
+// has his castle, his economy and his army. The whole turn is the floor, measured in the same run:
+// the lords' step of the tick (their castle builder, economy, army, attacks and defence) is timed
 // inside it. "lords_pct_of_turn" is the lords' share of the turn in per cent (aim: under 33);
 // "turn_budget_pct" the whole turn as a share of the 25 ms a tick may take at normal speed.
 #include <benchmark/benchmark.h>
@@ -37,9 +37,9 @@ void timed_lords_step() {
 void BM_LordsTurn(benchmark::State& state) {
     harness::StartOptions options;
     options.kind = harness::GameKind::setup;
-    options.players = 4;
-    options.lords = {0, 1, 4, 10, 13, 0, 0, 0, 0};
-    if (!harness::start_game("Riverlands", options)) {
+    options.players = 7;
+    options.lords = {0, 1, 2, 3, 4, 8, 9, 12, 0};
+    if (!harness::start_game("Shires", options)) {
         state.SkipWithError("no map");
         return;
     }
