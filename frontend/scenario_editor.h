@@ -24,7 +24,7 @@ enum : int32_t {
 // typing once a record page closes.
 constexpr int32_t kStartYearField = 10, kRecordYearField = 11, kIdleYearField = 15;
 constexpr int32_t kScenarioLabels = 199;
-constexpr int32_t kListRows = 20;
+constexpr int32_t kEventListRows = 20;
 
 // The way in: the map editor's menu switches here with its map loaded.
 void open_scenario_editor();

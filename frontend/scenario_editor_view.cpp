@@ -50,7 +50,7 @@ bool page_open() {
 }
 
 int32_t max_list_top() {
-    return std::max(0, scenario.event_count - kListRows);
+    return std::max(0, scenario.event_count - kEventListRows);
 }
 
 std::string text_of(int32_t group, int32_t index) {
@@ -186,7 +186,7 @@ void draw_scenario_row(int32_t row) {
 
 void scroll_scenario_list(int32_t, int32_t code, int32_t* min, int32_t* max, int32_t* position) {
     if (code == SCROLL_STEP_SIZE) {
-        *position = kListRows;
+        *position = kEventListRows;
         return;
     }
     scroll_list_top(code, min, max, position, scenario.list_top, max_list_top(), page_open());
@@ -204,8 +204,8 @@ constexpr Control screen_button(int32_t x, int32_t y, int32_t w, int32_t id) {
 }
 
 constexpr int32_t kScreenButtons = 16;
-std::array<Control, kScreenButtons + kListRows + 2> screen_records = [] {
-    std::array<Control, kScreenButtons + kListRows + 2> r{};
+std::array<Control, kScreenButtons + kEventListRows + 2> screen_records = [] {
+    std::array<Control, kScreenButtons + kEventListRows + 2> r{};
     size_t n = 0;
     r[n++] = screen_button(20, 110, 140, SCN_CTRL_NEXT_MONTH);
     r[n++] = screen_button(180, 110, 50, SCN_CTRL_YEAR);
@@ -226,7 +226,7 @@ std::array<Control, kScreenButtons + kListRows + 2> screen_records = [] {
                             0, DRAW_KIND_PLAIN);
     r[n++] = control_scroll_bar(CONTROL_VSCROLL, kBarX, kBarY, kBarW, kBarH, scroll_scenario_list,
                                 0, draw_scenario_scroll_bar, kLeastThumb);
-    for (int32_t row = 0; row < kListRows; ++row)
+    for (int32_t row = 0; row < kEventListRows; ++row)
         r[n++] = control_record(CONTROL_BUTTON, kListX, kListY + kRowStep * row, kListW, kRowH,
                                 on_scenario_list_row, row, draw_scenario_row, 0, DRAW_KIND_PLAIN);
     r[n] = control_end();
@@ -307,7 +307,7 @@ void on_scenario_editor_control(int32_t id) {
 
 void on_scenario_list_row(int32_t row) {
     Scenario& s = scenario;
-    if (page_open() || row < 0 || row >= kListRows) return;
+    if (page_open() || row < 0 || row >= kEventListRows) return;
     const int32_t index = s.list_top + row;
     if (index >= s.event_count) return;
     const ScenarioEvent& e = s.events[size_t(index)];

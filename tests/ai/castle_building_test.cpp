@@ -12,6 +12,8 @@
 #include "tests/support/map_painter.h"
 #include "world/map_rows.h"
 
+namespace castle_building_test {
+
 namespace {
 
 constexpr int32_t kPlayer = 4;
@@ -120,3 +122,5 @@ TEST_F(CastleBuildingTest, FailedPlacementsGiveUpFarmsAndRetryTheRest) {
 }
 
 }  // namespace
+
+}  // namespace castle_building_test

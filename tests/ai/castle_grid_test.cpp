@@ -13,6 +13,8 @@
 #include "world/logic_bits.h"
 #include "world/world_map.h"
 
+namespace castle_grid_test {
+
 namespace {
 
 constexpr int32_t kPlayer = 3;
@@ -139,3 +141,5 @@ TEST_F(CastleGridTest, FreeCellsAreTheNearestClearGround) {
 }
 
 }  // namespace
+
+}  // namespace castle_grid_test

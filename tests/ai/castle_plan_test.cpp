@@ -17,6 +17,8 @@
 #include "tests/support/temp_folder.h"
 #include "world/map_rows.h"
 
+namespace castle_plan_test {
+
 namespace {
 
 constexpr int32_t kPlayer = 2;
@@ -209,3 +211,5 @@ TEST_F(CastlePlanTest, TheLordTakesTheFirstWholeFitElseTheLatestRefusal) {
 }
 
 }  // namespace
+
+}  // namespace castle_plan_test

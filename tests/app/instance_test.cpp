@@ -14,6 +14,8 @@
 #include "tests/app/program_runner.h"
 #include "tests/support/temp_folder.h"
 
+namespace instance_test {
+
 using namespace program_runner;
 
 namespace {
@@ -82,3 +84,5 @@ TEST(ProgramInstance, SecondCopyIsRefusedAndTheFirstClosesCleanly) {
     EXPECT_EQ(after.acquire(kMutexName), platform::InstanceLock::Result::acquired);
     after.release();
 }
+
+}  // namespace instance_test

@@ -13,6 +13,8 @@
 #include "tests/app/program_runner.h"
 #include "tests/support/temp_folder.h"
 
+namespace startup_failure_test {
+
 using namespace program_runner;
 namespace fs = std::filesystem;
 
@@ -93,3 +95,5 @@ TEST(StartupFailure, EndsWithItsReasonInsteadOfABlackScreen) {
             EXPECT_NE(said.find(words), std::string::npos) << words << "\n" << said;
     }
 }
+
+}  // namespace startup_failure_test

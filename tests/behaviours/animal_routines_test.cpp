@@ -18,6 +18,8 @@
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
+namespace animal_routines_test {
+
 namespace {
 
 constexpr int16_t GRAZE = 203, WATCH = 204, REST = 205, CHASE = 207, SCATTERED = 209;
@@ -372,3 +374,5 @@ TEST_F(AnimalRoutines, CagedBeastsLookEvery33TicksPensApartAndComeOutBeforeEnoug
 }
 
 }  // namespace
+
+}  // namespace animal_routines_test

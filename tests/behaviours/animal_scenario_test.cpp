@@ -11,6 +11,8 @@
 #include "structures/structure_types.h"
 #include "tests/support/scenario.h"
 
+namespace animal_scenario_test {
+
 namespace {
 
 constexpr int16_t CHASE = 207;
@@ -124,3 +126,5 @@ TEST_F(AnimalScenario, ATannerLeadsACowToSlaughter) {
 }
 
 }  // namespace
+
+}  // namespace animal_scenario_test

@@ -15,6 +15,8 @@
 #include "world/logic_bits.h"
 #include "world/world_map.h"
 
+namespace arab_troops_scenario_test {
+
 namespace {
 
 constexpr int32_t kBuildKeep = 61, kBuildWoodcutterHut = 51;
@@ -192,3 +194,5 @@ TEST_F(ArabTroopScenario, HorseArchersRidePastShooting) {
 }
 
 }  // namespace
+
+}  // namespace arab_troops_scenario_test

@@ -23,6 +23,8 @@
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
+namespace household_scenario_test {
+
 namespace {
 
 constexpr int32_t kBuildKeep = 61;
@@ -324,3 +326,5 @@ TEST_F(HouseholdScenario, AJesterWithNobodyAndNoInnCartwheelsElevenRuns) {
 }
 
 }  // namespace
+
+}  // namespace household_scenario_test

@@ -9,6 +9,8 @@
 #include "structures/structure_table.h"
 #include "tests/support/scenario.h"
 
+namespace iron_scenario_test {
+
 namespace {
 
 constexpr int32_t kBuildIronMine = 90, kBuildYard = 52;
@@ -52,3 +54,5 @@ TEST_F(IronScenario, TheSecondMinerCarriesOneATripAndInANetworkGameOneAndTwoInTu
 }
 
 }  // namespace
+
+}  // namespace iron_scenario_test

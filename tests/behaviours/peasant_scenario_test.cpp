@@ -12,6 +12,8 @@
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
+namespace peasant_scenario_test {
+
 namespace {
 
 constexpr int32_t kBuildKeep = 61, kBuildWoodcutter = 51;
@@ -234,3 +236,5 @@ TEST_F(PeasantScenario, APeasantOnATileWithNoRegionDiesAtTheEndOfHisAnimation) {
 }
 
 }  // namespace
+
+}  // namespace peasant_scenario_test

@@ -8,6 +8,8 @@
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
+namespace siege_scenario_test {
+
 namespace {
 
 constexpr int32_t kWallY = kMiddle - 12;
@@ -123,3 +125,5 @@ TEST_F(SiegeScenario, ARamDrivesOnThroughItsBreach) {
 }
 
 }  // namespace
+
+}  // namespace siege_scenario_test

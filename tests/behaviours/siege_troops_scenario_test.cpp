@@ -16,6 +16,8 @@
 #include "world/map_search.h"
 #include "world/world_map.h"
 
+namespace siege_troops_scenario_test {
+
 namespace {
 
 constexpr int32_t kBuildKeep = 61, kBuildYard = 52, kBuildSmelter = 180, kBuildTunnelSite = 66;
@@ -246,3 +248,5 @@ TEST_F(SiegeTroopScenario, ATunnelRunsUnderAWallAndBringsItDown) {
 }
 
 }  // namespace
+
+}  // namespace siege_troops_scenario_test

@@ -9,6 +9,8 @@
 #include "structures/structure_table.h"
 #include "tests/support/scenario.h"
 
+namespace stone_scenario_test {
+
 namespace {
 
 constexpr int32_t kBuildKeep = 61, kBuildYard = 52, kBuildQuarry = 56, kBuildTether = 55;
@@ -80,3 +82,5 @@ TEST_F(StoneScenario, WithTheTetherGoneTheOxGoesAndTheGruntIsAPeasantAgain) {
 }
 
 }  // namespace
+
+}  // namespace stone_scenario_test

@@ -6,6 +6,8 @@
 #include "structures/structure_table.h"
 #include "tests/support/scenario.h"
 
+namespace stray_words_test {
+
 namespace {
 
 constexpr int32_t kBuildKeep = 61, kBuildWoodcutter = 51;
@@ -59,3 +61,5 @@ TEST_F(StrayWordsTest, StrayWordsOfALoadedChimpStayInsideTheRoutinesTables) {
 }
 
 }  // namespace
+
+}  // namespace stray_words_test

@@ -13,6 +13,8 @@
 #include "tests/support/scenario.h"
 #include "world/fly_table.h"
 
+namespace townsfolk_scenario_test {
+
 namespace {
 
 constexpr int32_t kBuildKeep = 61;
@@ -295,3 +297,5 @@ TEST_F(TownScenario, ADrunkardVanishesAfterSixSwaysOrAtOnceWithoutAWanderRoute) 
 }
 
 }  // namespace
+
+}  // namespace townsfolk_scenario_test

@@ -12,6 +12,8 @@
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
+namespace wall_engine_test {
+
 namespace {
 
 constexpr int32_t kWallY = kMiddle - 3;
@@ -183,3 +185,5 @@ TEST_F(WallEngineTest, TheGateWarningSpeaksOncePerThreeMinutes) {
 }
 
 }  // namespace
+
+}  // namespace wall_engine_test

@@ -9,6 +9,8 @@
 #include "tests/support/scenario.h"
 #include "world/world_map.h"
 
+namespace wheat_farm_scenario_test {
+
 namespace {
 
 constexpr int32_t kBuildKeep = 61, kBuildWheatFarm = 70, kBuildYard = 52;
@@ -89,3 +91,5 @@ TEST_F(WheatFarmScenario, AFarmerPloughsSowsHarvestsAndGathersHisFields) {
 }
 
 }  // namespace
+
+}  // namespace wheat_farm_scenario_test

@@ -7,6 +7,8 @@
 #include "structures/structure_table.h"
 #include "tests/support/scenario.h"
 
+namespace woodcutter_scenario_test {
+
 namespace {
 
 constexpr int32_t kBuildKeep = 61, kBuildWoodcutter = 51, kBuildYard = 52;
@@ -118,3 +120,5 @@ TEST_F(WoodcutterScenario, WithNoWayHomeTheWoodcutterDiesThere) {
 }
 
 }  // namespace
+
+}  // namespace woodcutter_scenario_test

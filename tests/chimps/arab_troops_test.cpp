@@ -19,6 +19,8 @@
 #include "world/logic_bits.h"
 #include "world/world_map.h"
 
+namespace arab_troops_test {
+
 namespace {
 
 constexpr int16_t kReady = 4, kAim = 5, kShoot = 6;
@@ -462,3 +464,5 @@ TEST_F(ArabTroopTest, UnderTheMoatTaskArabArchersAndAssassinsHitTheWall) {
 }
 
 }  // namespace
+
+}  // namespace arab_troops_test

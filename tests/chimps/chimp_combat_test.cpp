@@ -14,6 +14,8 @@
 #include "world/fly_table.h"
 #include "world/world_map.h"
 
+namespace chimp_combat_test {
+
 namespace {
 
 using ChimpCombatTest = ChimpTest;
@@ -839,3 +841,5 @@ TEST_F(ChimpCombatTest, BrokenEnemyListEntriesAreSkipped) {
 }
 
 }  // namespace
+
+}  // namespace chimp_combat_test

@@ -9,6 +9,8 @@
 #include "world/map_search.h"
 #include "world/world_map.h"
 
+namespace chimp_searches_test {
+
 namespace {
 
 using ChimpSearchTest = ChimpTest;
@@ -210,3 +212,5 @@ TEST_F(ChimpSearchTest, ATunnelCavesInAlongTheRoute) {
 }
 
 }  // namespace
+
+}  // namespace chimp_searches_test

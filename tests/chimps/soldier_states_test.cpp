@@ -17,6 +17,8 @@
 #include "world/map_search.h"
 #include "world/world_map.h"
 
+namespace soldier_states_test {
+
 namespace {
 
 constexpr int16_t kReady = 4, kAim = 5, kShoot = 6;
@@ -578,3 +580,5 @@ TEST_F(SoldierTest, LaddermenAndTunnelersWearTheirOwnersColour) {
 }
 
 }  // namespace
+
+}  // namespace soldier_states_test

@@ -14,6 +14,8 @@
 #include "world/map_search.h"
 #include "world/world_map.h"
 
+namespace tribe_moves_test {
+
 namespace {
 
 using Tile = std::pair<int32_t, int32_t>;
@@ -285,3 +287,5 @@ TEST_F(TribeMoveTest, NoMemberIsSentOntoABuilding) {
 }
 
 }  // namespace
+
+}  // namespace tribe_moves_test

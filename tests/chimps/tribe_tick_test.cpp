@@ -15,6 +15,8 @@
 #include "world/logic_bits.h"
 #include "world/world_map.h"
 
+namespace tribe_tick_test {
+
 namespace {
 
 using Tile = std::pair<int32_t, int32_t>;
@@ -399,3 +401,5 @@ TEST_F(TribeTickTest, AFollowedTargetThatIsGoneEndsTheChase) {
 }
 
 }  // namespace
+
+}  // namespace tribe_tick_test

@@ -15,6 +15,8 @@
 #include "tests/support/game_fixture.h"
 #include "tests/support/temp_folder.h"
 
+namespace hall_of_fame_test {
+
 namespace {
 
 HallOfFameRecord record(int32_t score, const char* name = "Riverlands", int32_t kind = 0) {
@@ -184,3 +186,5 @@ TEST_F(HallOfFameTest, TheViewFiltersAndSortsByItsColumns) {
 }
 
 }  // namespace
+
+}  // namespace hall_of_fame_test

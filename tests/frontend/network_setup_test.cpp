@@ -16,6 +16,8 @@
 #include "tests/support/setup_packets.h"
 #include "ui/screen_manager.h"
 
+namespace network_setup_test {
+
 namespace {
 
 using namespace setup_packets;
@@ -311,3 +313,5 @@ TEST_F(NetworkSetupTest, BackLeavesTheSessionAndTheHostFreesTheSlot) {
 }
 
 }  // namespace
+
+}  // namespace network_setup_test

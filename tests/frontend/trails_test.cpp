@@ -19,6 +19,8 @@
 #include "tests/frontend/front_end_clicks.h"
 #include "ui/screen_manager.h"
 
+namespace trails_test {
+
 namespace {
 
 std::vector<uint8_t> bytes(std::string_view text) {
@@ -266,3 +268,5 @@ TEST_F(TrailViewsTest, TheSkirmishMenuLeadsThroughTheTrailMapIntoATrailGame) {
 }
 
 }  // namespace
+
+}  // namespace trails_test

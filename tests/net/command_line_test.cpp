@@ -203,6 +203,13 @@ TEST_F(CommandLineTest, AGameThatTurnsTheJoinerAwayIsAskedOnlyAtTheListsPace) {
     RefusingHost refusing;
     n.parse_command_line("+connect 127.0.0.1:2300");
     n.session_provider = &refusing;
+    // Closed and let go before the provider goes, whichever way the test ends.
+    struct Leave {
+        ~Leave() {
+            net_session.close();
+            net_session.session_provider = nullptr;
+        }
+    } leave;
     n.connect_from_lobby();  // the connection opens, the list is asked
     // Nearly six seconds of frames: the first answer, then one refresh.
     for (int32_t frame = 0; frame < 29; ++frame) {

@@ -19,6 +19,8 @@
 #include "tests/support/map_painter.h"
 #include "tests/support/stores.h"
 
+namespace diplomacy_test {
+
 namespace {
 
 constexpr int32_t kLocalId = 11, kAllyId = 22, kEnemyId = 44;
@@ -241,3 +243,5 @@ TEST_F(DiplomacyTest, AHostileDiplomacyChoreChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace diplomacy_test

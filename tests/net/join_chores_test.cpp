@@ -24,6 +24,8 @@
 #include "tests/support/setup_packets.h"
 #include "ui/screen_manager.h"
 
+namespace join_chores_test {
+
 namespace {
 
 using namespace setup_packets;
@@ -42,10 +44,9 @@ Bytes layout_sums(int32_t base) {
 }
 
 Bytes face_row(int32_t row, int32_t slot, uint8_t shade) {
-    Bytes p;
-    put32(p, row);
-    put32(p, slot);
-    p.resize(p.size() + 128, shade);
+    Bytes p(8 + 128, shade);
+    std::memcpy(p.data(), &row, 4);
+    std::memcpy(p.data() + 4, &slot, 4);
     return p;
 }
 
@@ -733,3 +734,5 @@ TEST_F(ThreeMachinesTest, EveryMachineEndsTheHandshakeWithTheSameTables) {
 }
 
 }  // namespace
+
+}  // namespace join_chores_test

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "engine/files/compressor.h"
 #include "rules/game_session.h"
 #include "tests/net/wire_fixture.h"
 #include "ui/screen_manager.h"
+
+namespace packets_test {
 
 namespace {
 
@@ -205,9 +209,11 @@ TEST_F(WireTest, HostilePacketsChangeNothing) {
         block.resize(size_t(pack_rle(raw, block)));
         return block;
     }();
-    const auto packed = [](int32_t type, Bytes block) {
-        Bytes p = {125, uint8_t(type), 0x10, 0x04, 0};
-        p.insert(p.end(), block.begin(), block.end());
+    const auto packed = [](int32_t type, const Bytes& block) {
+        const uint8_t head[] = {125, uint8_t(type), 0x10, 0x04, 0};
+        Bytes p(sizeof head + block.size());
+        std::copy(std::begin(head), std::end(head), p.begin());
+        std::copy(block.begin(), block.end(), p.begin() + sizeof head);
         return p;
     };
     const auto with = [&](auto change) {
@@ -358,3 +364,5 @@ TEST_F(WireTest, BecomingHostTakesOverTheHostsDuties) {
     EXPECT_EQ(net_session.is_host, 0);
     EXPECT_EQ(net_session.host_slot, 2);
 }
+
+}  // namespace packets_test

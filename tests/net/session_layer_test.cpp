@@ -17,6 +17,8 @@
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 
+namespace session_layer_test {
+
 namespace {
 
 using platform::SessionResult;
@@ -180,6 +182,13 @@ TEST_F(SessionLayerTest, ARefreshKeepsTheChosenSessionInTheVisibleRows) {
     NetSession& n = net_session;
     ListedSessions listed;
     n.session_provider = &listed;
+    // Closed and let go before the provider goes, whichever way the test ends.
+    struct Leave {
+        ~Leave() {
+            net_session.close();
+            net_session.session_provider = nullptr;
+        }
+    } leave;
     struct Row {
         const char* what;
         int32_t count, first_tag;  // the list after the refresh; the chosen session has tag 3
@@ -335,3 +344,5 @@ TEST_F(SessionLayerTest, OverSocketsAJoinerReachesTheHostsReceiveLoop) {
 }
 
 }  // namespace
+
+}  // namespace session_layer_test

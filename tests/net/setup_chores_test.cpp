@@ -11,6 +11,8 @@
 #include "tests/support/game_fixture.h"
 #include "tests/support/scripted_peers.h"
 
+namespace setup_chores_test {
+
 namespace {
 
 constexpr int32_t kHostId = 21, kJoinerId = 22, kLocalId = 23;
@@ -168,3 +170,5 @@ TEST_F(SetupChoresTest, GameSettingsAreTakenWholeOrNotAtAll) {
 }
 
 }  // namespace
+
+}  // namespace setup_chores_test

@@ -7,6 +7,8 @@
 #include "platform/audio_mixer.h"
 #include "platform/wav_reader.h"
 
+namespace audio_mixer_test {
+
 namespace {
 
 using platform::Mixer;
@@ -373,3 +375,5 @@ TEST(AudioLayer, VideoSoundIsQueuedIntoTheSameMix) {
     EXPECT_EQ(video->open_stream(), 0);
     platform::set_audio_backend(platform::AudioBackend::device);
 }
+
+}  // namespace audio_mixer_test

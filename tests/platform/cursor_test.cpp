@@ -7,6 +7,8 @@
 #include "platform/clock.h"
 #include "platform/window.h"
 
+namespace cursor_test {
+
 namespace {
 
 platform::CursorFrame frame(int32_t w, int32_t h) {
@@ -71,3 +73,5 @@ TEST_F(PlatformCursor, StepsAdvanceByTheirDurationsAndSkipOverStalls) {
     platform::show_cursor(0);  // no such cursor: nothing changes
     EXPECT_EQ(platform::shown_cursor(), id);
 }
+
+}  // namespace cursor_test

@@ -19,6 +19,8 @@
 #include "platform/clock.h"
 #include "platform/session_wire.h"
 
+namespace session_socket_test {
+
 namespace {
 
 using namespace platform;
@@ -716,3 +718,5 @@ TEST_F(SocketSessionTest, HostileRepliesAreNotListed) {
 }
 
 }  // namespace
+
+}  // namespace session_socket_test

@@ -7,6 +7,8 @@
 
 #include "platform/window.h"
 
+namespace window_test {
+
 namespace {
 
 using platform::Message;
@@ -80,3 +82,5 @@ TEST_F(SdlWindowTest, AClickActivatesAWindowThatLostTheFocus) {
 }
 
 }  // namespace
+
+}  // namespace window_test

@@ -13,6 +13,8 @@
 #include "ui/screen_manager.h"
 #include "world/world_map.h"
 
+namespace game_tick_test {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -200,3 +202,5 @@ TEST_F(GameTickTest, TheTroopLimitIsRecomputedAtTheEndOfEveryFullTick) {
     run_game_tick();
     EXPECT_EQ(players.game_state.troop_limit, 10000);
 }
+
+}  // namespace game_tick_test

@@ -15,6 +15,8 @@
 #include "rules/scenario_events.h"
 #include "tests/support/scenario.h"
 
+namespace military_alerts_test {
+
 namespace {
 
 // What the scripts told the interface.
@@ -339,3 +341,5 @@ TEST_F(MilitaryAlertsTest, CalledEventsRunTheirEffectAndAnnounceWithTheirOwnLine
 }
 
 }  // namespace
+
+}  // namespace military_alerts_test

@@ -8,6 +8,8 @@
 #include "rules/players.h"
 #include "tests/support/game_fixture.h"
 
+namespace player_assets_test {
+
 namespace {
 
 std::vector<std::string> calls;
@@ -86,3 +88,5 @@ TEST_F(PlayerAssetsTest, GivingAllSkipsThePlayerHimselfAndMeasuresAfterwards) {
 }
 
 }  // namespace
+
+}  // namespace player_assets_test

@@ -13,6 +13,8 @@
 #include "tests/support/game_fixture.h"
 #include "world/world_load.h"
 
+namespace player_update_test {
+
 namespace {
 
 struct Call {
@@ -345,3 +347,5 @@ TEST_F(PlayerSignalTest, AChangeIsSignalledOnTheSecondJobThatSeesIt) {
 }
 
 }  // namespace
+
+}  // namespace player_update_test

@@ -21,6 +21,8 @@
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
+namespace scenario_events_test {
+
 namespace {
 
 // What the processor told the interface: its announcements and the end view it left for.
@@ -655,3 +657,5 @@ TEST_F(ScenarioEventsTest, ALossPostponesTheLordsAttacks) {
 }
 
 }  // namespace
+
+}  // namespace scenario_events_test

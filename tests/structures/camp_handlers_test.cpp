@@ -9,6 +9,8 @@
 #include "rules/game_session.h"
 #include "tests/structures/structure_fixture.h"
 
+namespace camp_handlers_test {
+
 namespace {
 
 constexpr int32_t kX = 200, kY = 200, kOwner = 2;
@@ -182,3 +184,5 @@ TEST_F(CampTest, InTheEditorACampOnlyRegisters) {
 }
 
 }  // namespace
+
+}  // namespace camp_handlers_test

@@ -7,6 +7,8 @@
 #include "tests/structures/structure_fixture.h"
 #include "world/map_rows.h"
 
+namespace demolish_check_test {
+
 namespace {
 
 constexpr int32_t kX = 200, kY = 200;
@@ -145,3 +147,5 @@ TEST_F(DemolishCheckTest, EnemiesNearRefuseAndNameTheReasonForTheOwnTarget) {
 }
 
 }  // namespace
+
+}  // namespace demolish_check_test

@@ -16,6 +16,8 @@
 #include "world/veg_record.h"
 #include "world/veg_table.h"
 
+namespace editor_objects_test {
+
 namespace {
 
 int32_t tile(int32_t x, int32_t y) {
@@ -146,3 +148,5 @@ TEST_F(EditorObjectsTest, AnEraseCentredOffTheMapDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace editor_objects_test

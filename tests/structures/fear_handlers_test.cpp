@@ -10,6 +10,8 @@
 #include "tests/structures/structure_fixture.h"
 #include "ui/screen_manager.h"
 
+namespace fear_handlers_test {
+
 namespace {
 
 constexpr int32_t kX = 200, kY = 200;
@@ -142,3 +144,5 @@ TEST_F(FearHandlersTest, PunishmentSoundsNeedTheirOwnPanelWhileTheMaypoleIsHeard
 }
 
 }  // namespace
+
+}  // namespace fear_handlers_test

@@ -10,6 +10,8 @@
 #include "world/map_rows.h"
 #include "world/veg_table.h"
 
+namespace footprint_companions_test {
+
 namespace {
 
 using FootprintCompanionsTest = StructureTest;
@@ -256,3 +258,5 @@ TEST_F(FootprintCompanionsTest, RangeRingsPutADotOnEveryOtherCellOfTheirOutline)
 }
 
 }  // namespace
+
+}  // namespace footprint_companions_test

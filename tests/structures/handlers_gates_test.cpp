@@ -8,6 +8,8 @@
 #include "world/map_rows.h"
 #include "world/map_search.h"
 
+namespace handlers_gates_test {
+
 namespace {
 
 constexpr int32_t kX = 200, kY = 200;
@@ -129,3 +131,5 @@ TEST_F(GateHandlersTest, ASiegeTowersBridgeGoesTheTickAfterItsTower) {
 }
 
 }  // namespace
+
+}  // namespace handlers_gates_test

@@ -10,6 +10,8 @@
 #include "world/map_rows.h"
 #include "world/veg_table.h"
 
+namespace map_object_footprints_test {
+
 namespace {
 
 using MapObjectFootprintsTest = StructureTest;
@@ -156,3 +158,5 @@ TEST_F(TileRefresherTest, AnchorMarksFollowTheViewRotation) {
 }
 
 }  // namespace
+
+}  // namespace map_object_footprints_test

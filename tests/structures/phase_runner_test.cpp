@@ -6,6 +6,8 @@
 
 #include "structures/phase_runner.h"
 
+namespace phase_runner_test {
+
 namespace {
 
 constexpr int8_t kA[] = {1, 2, 0};
@@ -153,3 +155,5 @@ TEST(PhaseRunnerTest, BuiltTablesHoldTheirLengthOfPositiveEntries) {
 }
 
 }  // namespace
+
+}  // namespace phase_runner_test

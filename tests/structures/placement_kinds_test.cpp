@@ -13,6 +13,8 @@
 #include "world/map_rows.h"
 #include "world/veg_table.h"
 
+namespace placement_kinds_test {
+
 namespace {
 
 constexpr int32_t kX = 200, kY = 200;
@@ -413,3 +415,5 @@ TEST_F(PlacementKindsTest, GroundPreparedForAParadeGroundClearsPlantsAndMoatSite
 }
 
 }  // namespace
+
+}  // namespace placement_kinds_test

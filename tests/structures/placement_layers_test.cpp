@@ -9,6 +9,8 @@
 #include "tests/structures/structure_fixture.h"
 #include "world/map_rows.h"
 
+namespace placement_layers_test {
+
 namespace {
 
 constexpr int32_t kX = 200, kY = 200;
@@ -166,3 +168,5 @@ TEST_F(PlacementLayersTest, Keep) {
 }
 
 }  // namespace
+
+}  // namespace placement_layers_test

@@ -19,6 +19,8 @@
 #include "tests/structures/structure_fixture.h"
 #include "world/map_rows.h"
 
+namespace placement_preview_test {
+
 namespace {
 
 constexpr int32_t kX = 200, kY = 200;
@@ -323,3 +325,5 @@ TEST_F(TimedMarkerTest, NothingInSinglePlayerGames) {
 }
 
 }  // namespace
+
+}  // namespace placement_preview_test

@@ -15,6 +15,8 @@
 #include "world/map_search.h"
 #include "world/veg_table.h"
 
+namespace placement_test {
+
 namespace {
 
 constexpr int32_t kX = 200, kY = 200;
@@ -506,3 +508,5 @@ TEST_F(PlacementTest, TheMapEditorChargesNothingAndStillChecksTheSite) {
 }
 
 }  // namespace
+
+}  // namespace placement_test

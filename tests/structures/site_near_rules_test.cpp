@@ -10,6 +10,8 @@
 #include "tests/structures/structure_fixture.h"
 #include "world/map_rows.h"
 
+namespace site_near_rules_test {
+
 namespace {
 
 constexpr int32_t kX = 200, kY = 200;
@@ -290,3 +292,5 @@ TEST_F(SiteNearRulesTest, TheUpdatedEnemyListRefusesSitesNearEnemyTroops) {
     check(kHouse);
     EXPECT_EQ(world_map.site_refused, 0) << "a newcomer in the listed row";
 }
+
+}  // namespace site_near_rules_test

@@ -8,6 +8,8 @@
 #include "tests/structures/structure_fixture.h"
 #include "world/map_rows.h"
 
+namespace stable_handlers_test {
+
 namespace {
 
 constexpr int32_t kX = 200, kY = 200;
@@ -186,3 +188,5 @@ TEST_F(StableHandlersTest, AKillingPitWhoseTileNamesAnotherRowGoesInAnyPhase) {
 }
 
 }  // namespace
+
+}  // namespace stable_handlers_test

@@ -9,6 +9,8 @@
 #include "world/map_rows.h"
 #include "world/map_search.h"
 
+namespace structure_damage_test {
+
 namespace {
 
 constexpr int32_t kX = 200, kY = 200;
@@ -236,3 +238,5 @@ TEST_F(StructureDamageTest, TheWarStatisticsCountByTheScoreTable) {
 }
 
 }  // namespace
+
+}  // namespace structure_damage_test

@@ -13,6 +13,8 @@
 #include "ui/screen_manager.h"
 #include "world/map_rows.h"
 
+namespace tent_handlers_test {
+
 namespace {
 
 constexpr int32_t kX = 200, kY = 200, kOwner = 2;
@@ -245,3 +247,5 @@ TEST_F(TentTest, AnOpenPanelFollowsTheEngineThroughTheInterfaceHook) {
 }
 
 }  // namespace
+
+}  // namespace tent_handlers_test

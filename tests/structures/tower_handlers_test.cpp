@@ -8,6 +8,8 @@
 #include "tests/structures/structure_fixture.h"
 #include "world/map_rows.h"
 
+namespace tower_handlers_test {
+
 namespace {
 
 constexpr int32_t kX = 200, kY = 200;
@@ -144,3 +146,5 @@ TEST_F(TowerTest, TopCellsFollowTheRotationOnlyInATickWithACreation) {
 }
 
 }  // namespace
+
+}  // namespace tower_handlers_test

@@ -23,6 +23,8 @@
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
+namespace hotkeys_test {
+
 namespace {
 
 using platform::Message;
@@ -406,3 +408,5 @@ TEST_F(HotkeysTest, TheChatLineSendsWhatWasTypedByEnterOrBySend) {
 }
 
 }  // namespace
+
+}  // namespace hotkeys_test

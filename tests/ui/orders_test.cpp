@@ -19,6 +19,8 @@
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
+namespace orders_test {
+
 namespace {
 
 int32_t tile_at(int32_t x, int32_t y) {
@@ -1098,3 +1100,5 @@ TEST_F(OrderTest, ATunnelEntrancePlacedHereMakesTheTunnellerAnswer) {
 }
 
 }  // namespace
+
+}  // namespace orders_test

@@ -18,6 +18,8 @@
 #include "ui/window_proc.h"
 #include "world/world_map.h"
 
+namespace window_proc_input_test {
+
 namespace {
 
 using platform::Message;
@@ -299,3 +301,5 @@ TEST_F(WindowProcInput, DebugReadOutKeys) {
     EXPECT_EQ(panel_manager.open_id, -1);
     keyboard_state.shift = 0;
 }
+
+}  // namespace window_proc_input_test

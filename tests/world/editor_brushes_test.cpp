@@ -15,6 +15,8 @@
 #include "tests/world/world_fixture.h"
 #include "world/logic_bits.h"
 
+namespace editor_brushes_test {
+
 namespace {
 
 using EditorBrushesTest = WorldTest;
@@ -327,3 +329,5 @@ TEST_F(EditorBrushesTest, APlateauOverWaterSettlesAsTheLoadedMapDoes) {
 }
 
 }  // namespace
+
+}  // namespace editor_brushes_test

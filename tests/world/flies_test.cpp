@@ -16,6 +16,8 @@
 #include "world/fly_table.h"
 #include "world/veg_table.h"
 
+namespace flies_test {
+
 namespace {
 
 using FliesTest = WorldTest;
@@ -492,3 +494,5 @@ TEST_F(FliesTest, ASeagullsCentreWandersOverTheSeaNeverInland) {
 }
 
 }  // namespace
+
+}  // namespace flies_test

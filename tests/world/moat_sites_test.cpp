@@ -10,6 +10,8 @@
 #include "tests/world/world_fixture.h"
 #include "world/fly_table.h"
 
+namespace moat_sites_test {
+
 namespace {
 
 using MoatSitesTest = WorldTest;
@@ -287,3 +289,5 @@ TEST_F(MoatSitesTest, OffsetTilesAndSidesTwoTilesOut) {
 }
 
 }  // namespace
+
+}  // namespace moat_sites_test

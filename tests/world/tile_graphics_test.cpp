@@ -16,6 +16,8 @@
 #include "tests/world/world_fixture.h"
 #include "world/tile_patterns.h"
 
+namespace tile_graphics_test {
+
 namespace {
 
 constexpr int32_t kX = 200, kY = 200;
@@ -410,3 +412,5 @@ TEST_F(TileGraphicsTest, GoldenLayersOfASmallPaintedMapInEachView) {
 }
 
 }  // namespace
+
+}  // namespace tile_graphics_test

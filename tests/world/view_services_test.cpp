@@ -10,6 +10,8 @@
 #include "tests/world/world_fixture.h"
 #include "world/fly_table.h"
 
+namespace view_services_test {
+
 namespace {
 
 using ViewServicesTest = WorldTest;
@@ -231,3 +233,5 @@ TEST_F(ViewServicesTest, KeepClearingGrowsTheRadiusOverFortyTicks) {
 }
 
 }  // namespace
+
+}  // namespace view_services_test

@@ -17,6 +17,8 @@
 #include "tests/world/world_fixture.h"
 #include "world/veg_table.h"
 
+namespace wall_lines_test {
+
 namespace {
 
 constexpr int32_t kX = 200, kY = 200;
@@ -572,3 +574,5 @@ TEST_F(WallLineUndoTest, TheUndoIsForgottenOnceTheLineChangesOrTimeRunsOut) {
 }
 
 }  // namespace
+
+}  // namespace wall_lines_test

@@ -9,6 +9,8 @@
 #include "chimps/chimp_table.h"
 #include "tests/world/world_fixture.h"
 
+namespace walls_test {
+
 namespace {
 
 using WallsTest = WorldTest;
@@ -428,3 +430,5 @@ TEST_F(WallsTest, RemovingOneWallTileLeavesItsMoveFlagsToTheCaller) {
 }
 
 }  // namespace
+
+}  // namespace walls_test

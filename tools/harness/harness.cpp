@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "ai/ai_lords.h"
 #include "app/section_table.h"
@@ -443,11 +444,16 @@ void run_turn(const std::vector<ScriptLine>& script) {
     run_game_tick();
 }
 
+// Each category's objects summed several at a time, as the network's splinter check sums them.
 std::array<uint32_t, SPLINTER_CATEGORY_COUNT> category_checksums() {
     std::array<uint32_t, SPLINTER_CATEGORY_COUNT> sums{};
-    for (int32_t c = 0; c < SPLINTER_CATEGORY_COUNT; ++c)
-        for (int32_t o = 0; o < splinter_categories[size_t(c)].object_count; ++o)
-            sums[size_t(c)] += object_checksum(c, o);
+    std::vector<int32_t> row;
+    for (int32_t c = 0; c < SPLINTER_CATEGORY_COUNT; ++c) {
+        row.assign(size_t(splinter_categories[size_t(c)].object_count), 0);
+        category_object_checksums(c, row.data());
+        for (int32_t sum : row)
+            sums[size_t(c)] += uint32_t(sum);
+    }
     return sums;
 }
 

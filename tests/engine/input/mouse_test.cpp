@@ -12,6 +12,8 @@
 #include "platform/clock.h"
 #include "tests/support/game_fixture.h"
 
+namespace mouse_test {
+
 namespace {
 
 struct Raw {
@@ -340,3 +342,5 @@ TEST_F(MouseTest, DrawDragBoxOutlinesInTheMapBufferAndClearsOnceTheButtonIsUp) {
     colour_black = old_black;
     colour_white = old_white;
 }
+
+}  // namespace mouse_test

@@ -5,6 +5,8 @@
 #include "platform/clock.h"
 #include "tests/engine/sound/sound_fixture.h"
 
+namespace fx_manager_test {
+
 namespace {
 
 using platform::VoiceKind;
@@ -355,3 +357,5 @@ TEST_F(SoundTest, AWaterfallWaitsForAWeakFireToFadeOutAndThenFadesIn) {
     }
     EXPECT_EQ(sound_system.current_volume[SOUND_CHANNEL_AMBIENT], 41);
 }
+
+}  // namespace fx_manager_test

@@ -6,6 +6,8 @@
 #include "platform/clock.h"
 #include "tests/engine/sound/sound_fixture.h"
 
+namespace sound_system_test {
+
 namespace {
 
 using platform::VoiceKind;
@@ -252,3 +254,5 @@ TEST_F(SoundTest, CompressedEffectsPlayAndAnUnplayableOneIsRefusedWithALine) {
               std::string::npos)
         << log;
 }
+
+}  // namespace sound_system_test

@@ -14,6 +14,8 @@
 #include "ui/screen_manager.h"
 #include "ui/window_proc.h"
 
+namespace video_player_test {
+
 namespace {
 
 using platform::fake_video_log;
@@ -320,3 +322,5 @@ TEST_F(VideoPlayerTest, ADisplaySetUpClosesBothSlotsAndSetsTheCopyFormats) {
 }
 
 }  // namespace
+
+}  // namespace video_player_test
