@@ -1156,8 +1156,9 @@ constexpr Control camp_wave_button(int32_t bit) {
                         toggle_camp_wave, bit, draw_camp_wave);
 }
 constexpr Control camp_slider_bar(int32_t which) {
-    return control_scroll_bar(CONTROL_HSCROLL, 130, kPanelTop + 40 + which * 40, 104, 26,
-                              camp_slider, which, draw_camp_slider, 13);
+    return control_scroll_bar(CONTROL_HSCROLL, kCampSliderX, kCampSliderTop[size_t(which)],
+                              kCampSliderWidth, kCampSliderHeight, camp_slider, which,
+                              draw_camp_slider, 13);
 }
 constexpr Control tax_slider_bar() {
     return control_scroll_bar(CONTROL_HSCROLL, 280, 520, 156, 26, tax_slider, 0, draw_tax_slider,
@@ -1254,7 +1255,7 @@ std::array<Control, 129> object_panel_records = {
     panel_button(0, 0, 1, 1, nullptr, 0, draw_town_panel),
     panel_button(0, 0, 1, 1, nullptr, 0, draw_report_page),
     tax_slider_bar(),
-    panel_text(25, kPanelTop + 6, draw_camp_labels),
+    panel_text(kCampLabelsX, kCampLabelsY, draw_camp_labels),
     camp_wave_button(0),
     camp_wave_button(1),
     camp_wave_button(2),
