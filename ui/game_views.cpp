@@ -112,6 +112,9 @@ constexpr int32_t kWeaponsPage = 28;
 
 const char* caption_of(int32_t kind);
 
+// The room a caption leaves at each side of its button.
+constexpr int32_t kCaptionMargin = 2;
+
 }  // namespace
 
 void draw_caption_button(const char* text, bool lit, bool chosen, bool greyed) {
@@ -121,11 +124,27 @@ void draw_caption_button(const char* text, bool lit, bool chosen, bool greyed) {
                      chosen ? colour_dark_green : colour_dark_grey);
     draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1,
                      lit ? colour_gold : colour_grey);
-    text_resources.draw_string(text, b.x, b.y + (b.height - 12) / 2, b.width,
-                               greyed ? kGreyedColour
-                               : lit  ? kLitColour
-                                      : kCaptionColour,
-                               FONT_SMALL, 0);
+    const int32_t colour = greyed ? kGreyedColour : lit ? kLitColour : kCaptionColour;
+    // The line's place in the button: centred on its capitals, raised in a low button so that
+    // the tails of g, p and y stay above its bottom edge (they reach a third of the ascent below
+    // the baseline).
+    const auto line_y = [&](int32_t font, int32_t cap_height) {
+        const int32_t ascent = text_resources.font(font).ascent;
+        return std::min(b.y + (b.height - cap_height) / 2, b.y + b.height - ascent - ascent / 3);
+    };
+    // A caption too wide for its button takes the smaller letters, cut to the button when even
+    // they are too wide, so that it never runs over its neighbours.
+    const int32_t room = b.width - 2 * kCaptionMargin;
+    if (text_resources.text_width(text, FONT_SMALL) <= room) {
+        text_resources.draw_string(text, b.x, line_y(FONT_SMALL, 12), b.width, colour, FONT_SMALL,
+                                   0);
+        return;
+    }
+    const int32_t y = line_y(FONT_TINY, 10);
+    if (text_resources.text_width(text, FONT_TINY) <= room)
+        text_resources.draw_string(text, b.x, y, b.width, colour, FONT_TINY, 0);
+    else
+        text_resources.draw_string_clipped(text, b.x + kCaptionMargin, y, room, colour, FONT_TINY);
 }
 
 const char* build_kind_caption(int32_t kind) {
