@@ -113,7 +113,7 @@ constexpr int32_t kWeaponsPage = 28;
 const char* caption_of(int32_t kind);
 
 // The room a caption leaves at each side of its button.
-constexpr int32_t kCaptionMargin = 2;
+constexpr int32_t kCaptionMargin = 1;
 
 }  // namespace
 
@@ -155,8 +155,8 @@ namespace {
 
 // The map editor's troop pages: European troops from 270, Arab troops from 350.
 constexpr std::array<const char*, 17> kEditorTroops = {
-    "Archers",   "Spearmen",  "Pikemen",     "Macemen",     "Crossbowmen", "Swordsmen",
-    "Knights",   "Laddermen", "Engineers",   "Pots of oil", "Monks",       "Catapult",
+    "Archers",   "Spearmen",  "Pikemen",     "Macemen",     "Crossbows", "Swordsmen",
+    "Knights",   "Laddermen", "Engineers",   "Pots of oil", "Monks",     "Catapult",
     "Trebuchet", "Ram",       "Siege tower", "Mantlet",     "Tunnellers"};
 constexpr std::array<const char*, 8> kEditorArabs = {
     "Arab bows",     "Slaves",      "Slingers",      "Assassins",
