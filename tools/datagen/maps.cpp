@@ -339,11 +339,12 @@ constexpr StartPosition kMarshStarts[] = {{170, 230}, {235, 170}};
 // at home stand beyond the other's reach.
 constexpr StartPosition kIsletStarts[] = {{160, 200}, {240, 200}};
 constexpr StartPosition kSmallIsleStarts[] = {{180, 190}, {220, 210}};
-// Eight lordships in a ring about a lake, every start 75 tiles or more from its neighbours; the
-// slots take them in turn round the ring's opposite sides, so that a game of fewer players still
-// spreads over the map.
-constexpr StartPosition kShiresStarts[] = {{125, 125}, {270, 270}, {275, 125}, {125, 275},
-                                           {200, 50},  {200, 345}, {50, 200},  {345, 200}};
+// Eight lordships in a ring about a lake, every start 70 tiles or more from its neighbours and
+// far enough in from the map's edge that every lord's every layout, turned to face the lake,
+// lies whole on the land; the slots take them in turn round the ring's opposite sides, so that a
+// game of fewer players still spreads over the map.
+constexpr StartPosition kShiresStarts[] = {{125, 125}, {270, 270}, {272, 128}, {128, 272},
+                                           {200, 55},  {200, 335}, {55, 200},  {335, 200}};
 
 void paint_riverlands() {
     rolling_land(24);
