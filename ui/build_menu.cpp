@@ -9,6 +9,8 @@
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
+#include "rules/rules_saved_state.h"
+#include "rules/scenario.h"
 #include "rules/tutorial.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -25,6 +27,7 @@
 #include "ui/placement_input.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
+#include "ui/ui_saved_state.h"
 #include "world/wall_lines.h"
 #include "world/world_map.h"
 
@@ -85,7 +88,7 @@ void open_menu_from_bar() {
 
 // The map editor plays its map as the player: this machine alone takes his slot.
 void play_editor_map_as(int32_t player) {
-    if (game_session.game_mode != GAME_MODE_MAP_EDITOR) return;
+    if (!editor_player_offered(player)) return;
     NetSession& n = net_session;
     n.slot_player_ids.fill(kNoPlayerId);
     n.slot_player_ids[size_t(player)] = 1;
@@ -125,6 +128,14 @@ void resupply_siege_engines() {
 }
 
 }  // namespace
+
+bool editor_player_offered(int32_t player) {
+    if (game_session.game_mode != GAME_MODE_MAP_EDITOR || player < 1 || player > 8) return false;
+    // A single-player map offers its lord alone, an invasion its first five players.
+    if (map_header.map_is_multiplayer) return true;
+    if (scenario_saved_state.scenario_type == SCN_TYPE_INVASION) return player <= 5;
+    return player == 1;
+}
 
 int32_t area_button_picture(int32_t* ammunition) {
     if (ammunition) *ammunition = 0;

@@ -7,6 +7,9 @@ void press_build_menu_button(int32_t code);
 // Page buttons only: the report pages, the game menu and the editor's buttons belong to their
 // own views.
 void press_menu_bar_button(int32_t code);
+// Whether the map editor offers to place for the player (1..8): every player of a multiplayer
+// map, the first five of a single-player invasion, else player 1 alone.
+bool editor_player_offered(int32_t player);
 void press_troop_command_button(int32_t code);
 // The type filter buttons of the troop panel: 0-7 keep only that type, 20-27 drop it.
 void press_type_button(int32_t code);

@@ -55,6 +55,10 @@ PopularityFace popularity_face;
 namespace {
 
 constexpr int32_t kFaceGm1 = 142, kFaceX = 704, kFaceY = 399, kFaceFrames = 44;
+
+bool editor_mode() {
+    return game_session.game_mode == GAME_MODE_MAP_EDITOR;
+}
 constexpr int32_t kReactionSteps = 21;
 constexpr uint32_t kReactionStepMs = 60;
 
@@ -98,7 +102,10 @@ constexpr std::array<BuildPage, 18> kPages = {{
     {29, {350, 351, 352, 353, 354, 355, 356, 357, 0}},
     {49, {80, 0}},
 }};
-constexpr std::array<int32_t, 5> kPageOrder = {10, 20, 40, 30, 25};
+// The last three, the map editor's troops and ruins, are shown in the two editor modes alone,
+// where the eight share the row.
+constexpr std::array<int32_t, 8> kPageOrder = {10, 20, 40, 30, 25, 26, 27, 29};
+constexpr int32_t kGamePages = 5, kEditorPageWidth = 57;
 // The weapons page's button stands apart, beside the delete tool: the five page buttons fill
 // their row.
 constexpr int32_t kWeaponsPage = 28;
@@ -613,11 +620,34 @@ void on_type_button(int32_t code) {
     if (type_slot_of_button(code % 20) >= 0) press_type_button(code);
 }
 
+bool editor_modes() {
+    const int32_t mode = game_session.game_mode;
+    return mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
+}
+
+bool is_editor_page(int32_t page) {
+    return page == 26 || page == 27 || page == 29;
+}
+
+const char* page_caption(int32_t page) {
+    switch (page) {
+        case 26:
+            return "Troops";
+        case 27:
+            return "Ruins";
+        case 29:
+            return "Arabs";
+        default:
+            return caption_of(page);
+    }
+}
+
 void draw_page_button(int32_t page) {
     const int32_t shown = screen_manager.current_kind;
-    current_button.disabled = shown == 60 || shown == 62 || shown == 61;
+    current_button.disabled =
+        shown == 60 || shown == 62 || shown == 61 || (is_editor_page(page) && !editor_modes());
     if (current_button.disabled) return;
-    draw_text_button(caption_of(page), current_button.lit != 0,
+    draw_text_button(page_caption(page), current_button.lit != 0,
                      screen_manager.current_kind == page);
 }
 
@@ -759,10 +789,16 @@ constexpr Control diplomacy_button(int32_t row, int32_t code) {
                           kDiplomacyWidth, kDiplomacyHeight, press_menu_bar_button, code,
                           draw_diplomacy_button, 0, DRAW_KIND_PLAIN, -1, -1);
 }
+// Its place in the row of five wide buttons, or in the editor modes' row of eight.
+constexpr int32_t page_button_x(int32_t i, bool editor) {
+    return 20 + i * (editor ? kEditorPageWidth + 4 : kButtonWidth + 6);
+}
 constexpr Control page_button(int32_t i) {
-    return control_record(CONTROL_BUTTON, 20 + i * (kButtonWidth + 6), kPageButtonY, kButtonWidth,
-                          kPageButtonHeight, press_menu_bar_button, kPageOrder[size_t(i)],
-                          draw_page_button, 0, DRAW_KIND_PLAIN, -1, -1);
+    const bool editor = i >= kGamePages;
+    return control_record(CONTROL_BUTTON, page_button_x(i, editor), kPageButtonY,
+                          editor ? kEditorPageWidth : kButtonWidth, kPageButtonHeight,
+                          press_menu_bar_button, kPageOrder[size_t(i)], draw_page_button, 0,
+                          DRAW_KIND_PLAIN, -1, -1);
 }
 
 // Beside the minimap's top corner: a button that goes to the oldest alert ping while pings wait,
@@ -818,6 +854,49 @@ constexpr int32_t kBackToTerrain = -102;
 constexpr Control terrain_button() {
     return control_record(CONTROL_BUTTON, 704, 574, 86, 22, press_menu_bar_button, kBackToTerrain,
                           draw_terrain_button, 0, DRAW_KIND_PLAIN, -1, -1);
+}
+
+// The map editor's side of the menu bar, right of the minimap: a mark of the build pages the
+// editor shows (it does nothing), the players it may place for, two to a row, and the way back
+// to the terrain tools under them. The gold and population figures have no place there.
+constexpr int32_t kEditorMark = -100, kPlayAsX = 704, kPlayAsY = 495, kPlayAsWidth = 42,
+                  kPlayAsHeight = 17, kPlayAsStep = 19;
+
+void draw_editor_mark(int32_t) {
+    CurrentButton& b = current_button;
+    b.disabled = !editor_mode();
+    if (b.disabled) return;
+    draw_caption_button("Buildings", false, true, false);
+}
+constexpr Control editor_mark() {
+    return control_record(CONTROL_BUTTON, kDiplomacyX, kDiplomacyY, kDiplomacyWidth,
+                          kDiplomacyHeight, press_menu_bar_button, kEditorMark, draw_editor_mark, 0,
+                          DRAW_KIND_PLAIN, -1, -1);
+}
+
+void draw_play_as_button(int32_t code) {
+    CurrentButton& b = current_button;
+    const int32_t player = -9 - code;
+    b.disabled = !editor_player_offered(player);
+    if (b.disabled) return;
+    char caption[12];
+    std::snprintf(caption, sizeof caption, "%d", player);
+    draw_caption_button(caption, b.lit != 0, net_session.local_slot == player, false);
+}
+constexpr Control play_as_button(int32_t player) {
+    return control_record(CONTROL_BUTTON, kPlayAsX + ((player - 1) % 2) * (kPlayAsWidth + 2),
+                          kPlayAsY + ((player - 1) / 2) * kPlayAsStep, kPlayAsWidth, kPlayAsHeight,
+                          press_menu_bar_button, -9 - player, draw_play_as_button, 0,
+                          DRAW_KIND_PLAIN, -1, -1);
+}
+
+// Briefing's place holds the editor's mark.
+void draw_bar_briefing(int32_t code) {
+    if (editor_mode()) {
+        current_button.disabled = 1;
+        return;
+    }
+    draw_briefing_menu_button(code);
 }
 
 // The menu bar's way to the lord's reports, under the gold and population figures.
@@ -894,7 +973,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-constexpr size_t kGameRecords = 75;
+constexpr size_t kGameRecords = 87;
 extern std::array<Control, kGameRecords> game_records;
 
 // A page of more than eleven buttons lays all of them out in three closer rows; the others keep
@@ -905,7 +984,16 @@ void routine_build_layout(int32_t) {
     while (kinds && count < kPagePlaces && kinds[count] != 0)
         ++count;
     const bool dense = count > kRowPlaces + 1;
+    const bool editor = editor_modes();
     for (Control& c : game_records) {
+        if (c.action == press_menu_bar_button && c.draw == draw_page_button &&
+            c.argument != kWeaponsPage) {
+            const auto at = std::find(kPageOrder.begin(), kPageOrder.end(), c.argument);
+            const int32_t i = int32_t(at - kPageOrder.begin());
+            c.x = page_button_x(i, editor);
+            c.width = editor ? kEditorPageWidth : kButtonWidth;
+            continue;
+        }
         if (c.action != on_build_button) continue;
         if (dense) {
             c.x = 20 + (c.argument % kDenseColumns) * (kDenseWidth + 4);
@@ -955,6 +1043,9 @@ std::array<Control, kGameRecords> game_records = {
     page_button(2),
     page_button(3),
     page_button(4),
+    page_button(5),
+    page_button(6),
+    page_button(7),
     weapons_page_button(),
     troop_button(0),
     troop_button(1),
@@ -988,10 +1079,19 @@ std::array<Control, kGameRecords> game_records = {
     diplomacy_button(1, MENU_BAR_STANDINGS),
     // Where Allies stands in games with other players: a campaign has none.
     control_record(CONTROL_BUTTON, kDiplomacyX, kDiplomacyY, kDiplomacyWidth, kDiplomacyHeight,
-                   press_menu_bar_button, MENU_BAR_BRIEFING, draw_briefing_menu_button, 0,
-                   DRAW_KIND_PLAIN, -1, -1),
+                   press_menu_bar_button, MENU_BAR_BRIEFING, draw_bar_briefing, 0, DRAW_KIND_PLAIN,
+                   -1, -1),
     reports_button(),
     terrain_button(),
+    editor_mark(),
+    play_as_button(1),
+    play_as_button(2),
+    play_as_button(3),
+    play_as_button(4),
+    play_as_button(5),
+    play_as_button(6),
+    play_as_button(7),
+    play_as_button(8),
     ping_button(),
     sealed_castle_mark(),
     minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
@@ -1095,7 +1195,7 @@ constexpr Control food_switch(int32_t x, int32_t food) {
 }
 
 // The object panel view: the map input as in the game view, after the click that leaves it.
-std::array<Control, 120> object_panel_records = {
+std::array<Control, 129> object_panel_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -1219,6 +1319,15 @@ std::array<Control, 120> object_panel_records = {
     food_switch(414, 3),
     reports_button(),
     terrain_button(),
+    editor_mark(),
+    play_as_button(1),
+    play_as_button(2),
+    play_as_button(3),
+    play_as_button(4),
+    play_as_button(5),
+    play_as_button(6),
+    play_as_button(7),
+    play_as_button(8),
     minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
     minimap_button(CONTROL_RIGHT_BUTTON, on_minimap_right, 2),
     control_end(),
@@ -1289,10 +1398,6 @@ void use_panel_areas(int32_t n) {
         draw2d.fill_rect(x + a.x, y + a.y, x + a.x + a.width - 1, y + a.y + a.height - 1,
                          colour_magenta);
     }
-}
-
-bool editor_mode() {
-    return game_session.game_mode == GAME_MODE_MAP_EDITOR;
 }
 
 void draw_panel() {
@@ -1410,6 +1515,8 @@ void tick_popularity_face() {
 }
 
 void draw_panel_numbers() {
+    // The map editor's players stand in their place.
+    if (editor_mode()) return;
     const PlayerRecord& p = players[std::clamp(net_session.local_slot, 0, kPlayerRows - 1)];
     const int32_t x = origin_x(), y = origin_y();
     const int32_t saved = text_resources.draw_target;

@@ -197,12 +197,19 @@ void on_tool_button(int32_t place) {
     if (const int32_t mode = tool_at(place)) press_editor_tool_button(mode);
 }
 
-constexpr int32_t kToTheBuildings = -101;
+constexpr int32_t kToTheBuildings = -101, kTerrainMark = -100;
 
 void draw_buildings_button(int32_t) {
     current_button.disabled = panel_hidden();
     if (current_button.disabled) return;
     draw_caption_button("Buildings", current_button.lit != 0, false, false);
+}
+
+// Beside it, the mark of the tools the editor shows; it does nothing.
+void draw_terrain_mark(int32_t) {
+    current_button.disabled = panel_hidden();
+    if (current_button.disabled) return;
+    draw_caption_button("Terrain", false, true, false);
 }
 
 void draw_side_button(int32_t argument) {
@@ -310,7 +317,7 @@ constexpr Control minimap_button() {
                           click_minimap_button, 12345, nullptr, 0, DRAW_KIND_NONE, -1, -1);
 }
 
-std::array<Control, 31> editor_records = {
+std::array<Control, 32> editor_records = {
     control_routine(routine_redraw),
     control_record(CONTROL_SCROLL_ROUTINE, 0, 0, 0, 0, routine_scroll, 0, nullptr, 0,
                    DRAW_KIND_NONE),
@@ -347,6 +354,10 @@ std::array<Control, 31> editor_records = {
                    kToolY + 2 * (kButtonHeight + kGap), kButtonWidth, kButtonHeight,
                    press_menu_bar_button, kToTheBuildings, draw_buildings_button, 0,
                    DRAW_KIND_PLAIN, -1, -1),
+    control_record(CONTROL_BUTTON, 20 + 4 * (kButtonWidth + kGap),
+                   kToolY + 2 * (kButtonHeight + kGap), kButtonWidth, kButtonHeight,
+                   press_menu_bar_button, kTerrainMark, draw_terrain_mark, 0, DRAW_KIND_PLAIN, -1,
+                   -1),
     minimap_button(),
     control_end(),
 };

@@ -127,11 +127,10 @@ void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32
                       TerrainDiamond(sprite_bank.image_data(image), kTileDiamondBytes));
 }
 
-// The run-length part of a tile image above its diamond.
-void draw_tall_part(int32_t image, int32_t x, int32_t top_y, bool shaded, int32_t level) {
-    if (!image_ok(image)) return;
+// The run-length part of a tile image above its diamond, which the image has.
+[[gnu::noinline]] void draw_upper_part(int32_t image, int32_t x, int32_t top_y, bool shaded,
+                                       int32_t level) {
     const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(image)];
-    if (!h.has_upper_part) return;
     const int32_t size = sprite_bank.image_sizes[size_t(image)];
     if (size <= kTileDiamondBytes) return;
     // A tile file's upper parts were checked whole when it was loaded.
@@ -149,6 +148,13 @@ void draw_tall_part(int32_t image, int32_t x, int32_t top_y, bool shaded, int32_
     } else {
         blit_rle(frame.target, x + h.upper_x, top_y - h.offset_y, part);
     }
+}
+
+// The run-length part of a tile image above its diamond. Most terrain images have none: that is
+// found here, without a call.
+inline void draw_tall_part(int32_t image, int32_t x, int32_t top_y, bool shaded, int32_t level) {
+    if (image_ok(image) && sprite_bank.image_headers[size_t(image)].has_upper_part)
+        draw_upper_part(image, x, top_y, shaded, level);
 }
 
 // The side strip under a raised tile: `rows` rows of cliff face from the global image

@@ -436,6 +436,8 @@ namespace {
 constexpr int32_t kEditorCampPanel = 45;
 constexpr int32_t kCampTextGroup = 64;
 constexpr int32_t kMaxCampLevel = 5, kMaxCampDelay = 24000, kCampDelayStep = 400;
+// The sliders from the labels' corner: right of their labels, the ends' texts under them.
+constexpr int32_t kCampSliderDx = 105, kCampSliderWidth = 104, kCampSliderUnder = 22;
 
 // The camp whose panel the map editor shows; the editor changes it directly, as all its panels
 // change the map.
@@ -516,8 +518,16 @@ void draw_camp_labels(int32_t) {
     if (!c) return;
     with_screen_target([&] {
         text(kCampTextGroup, c->type == STRUCT_RAIDER_CAMP2 ? 9 : 0, b.x, b.y);
-        text(kCampTextGroup, 18, b.x, b.y + 44);
-        text(kCampTextGroup, 21, b.x, b.y + 84);
+        for (int32_t which = 0; which < 2; ++which) {
+            const int32_t first = which == 0 ? 18 : 21, y = b.y + 44 + which * 40;
+            text(kCampTextGroup, first, b.x, y);
+            // The two ends of its slider, under them.
+            const int32_t left = b.x + kCampSliderDx, under = y + kCampSliderUnder;
+            text(kCampTextGroup, first + 1, left, under);
+            const char* top = text_resources.get_text(kCampTextGroup, first + 2);
+            text(kCampTextGroup, first + 2,
+                 left + kCampSliderWidth - text_resources.text_width(top, FONT_SMALL), under);
+        }
     });
 }
 

@@ -11,6 +11,8 @@
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
+#include "rules/rules_saved_state.h"
+#include "rules/scenario.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/briefing_button.h"
 #include "ui/build_menu.h"
@@ -22,6 +24,7 @@
 #include "ui/map_view.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
+#include "ui/ui_saved_state.h"
 #include "ui/view_lists.h"
 
 namespace {
@@ -54,7 +57,21 @@ const std::vector<PageRow> kPageTable = {
 };
 // clang-format on
 
-using BuildPagesTest = UiTest;
+class BuildPagesTest : public UiTest {
+protected:
+    // A click on the panel through the view shown, then the view switch it asked for, once a
+    // page's slide is over.
+    static void click(int32_t x, int32_t y) {
+        for (const bool held : {true, false}) {
+            mouse_frame(x, y, held);
+            map_view.mouse_over_map = 0;  // the buttons stand on the panel
+            view_control_set.active_list->walk(WALK_DRAW);
+            view_control_set.active_list->handle_input();
+        }
+        advance_ms(1000);
+        screen_manager.apply_pending_switch();
+    }
+};
 
 TEST_F(BuildPagesTest, EveryPageHoldsTheButtonsOfThePageTable) {
     for (const PageRow& row : kPageTable) {
@@ -117,6 +134,7 @@ TEST_F(BuildPagesTest, TheMenuBarsOtherButtonsOpenMenusAndSeatTheEditorsPlayer) 
         game_session.game_mode = c.mode;
         net_session.local_slot = 1;
         net_session.slot_player_ids.fill(5);
+        map_header.map_is_multiplayer = 1;
         editor_tools.brush_size = 2;
         press_menu_bar_button(c.code);
         EXPECT_EQ(popup_stack.current, c.popup) << c.what;
@@ -200,15 +218,6 @@ TEST_F(BuildPagesTest, TheEditorGoesToItsBuildPagesAndBackByTheMenuBar) {
     register_game_views();
     register_map_editor_view();
     ScreenManager& sm = screen_manager;
-    const auto click = [&](int32_t x, int32_t y) {
-        for (const bool held : {true, false}) {
-            mouse_frame(x, y, held);
-            map_view.mouse_over_map = 0;  // the buttons stand on the panel
-            view_control_set.active_list->walk(WALK_DRAW);
-            view_control_set.active_list->handle_input();
-        }
-        sm.apply_pending_switch();
-    };
     game_session.game_mode = GAME_MODE_MAP_EDITOR;
     net_session.local_slot = 1;
     sm.switch_delay = -1;
@@ -233,6 +242,102 @@ TEST_F(BuildPagesTest, TheEditorGoesToItsBuildPagesAndBackByTheMenuBar) {
     sm.apply_pending_switch();
     click(746, 585);
     EXPECT_NE(sm.current_view, VIEW_MAP_EDITOR);
+}
+
+// The map editor's build pages show the players it may place for, right of the minimap: a click
+// on one seats this machine alone in his slot, so what is placed next is his; the map's kind
+// decides which are drawn, and an undrawn one takes no click. The marks beside the ways between
+// the tools and the build pages do nothing.
+TEST_F(BuildPagesTest, TheEditorsPlayerButtonsChooseForWhomItPlaces) {
+    install_view_lists();
+    register_game_views();
+    register_map_editor_view();
+    ScreenManager& sm = screen_manager;
+    // Player n's button: two to a row from (704, 495), 44 apart across and 19 down.
+    const auto click_player = [](int32_t n) {
+        click(704 + (n - 1) % 2 * 44 + 21, 495 + (n - 1) / 2 * 19 + 8);
+    };
+    struct Case {
+        const char* what;
+        int32_t multiplayer, scenario_type, player;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"a multiplayer map's last player", 1, SCN_TYPE_SIEGE, 8, true},
+        {"a multiplayer map's second player", 1, SCN_TYPE_INVASION, 2, true},
+        {"an invasion's fifth player", 0, SCN_TYPE_INVASION, 5, true},
+        {"an invasion's sixth player", 0, SCN_TYPE_INVASION, 6, false},
+        {"a siege's second player", 0, SCN_TYPE_SIEGE, 2, false},
+        {"an economic map's first player", 0, SCN_TYPE_ECONOMIC, 1, true},
+    };
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
+    sm.switch_delay = -1;
+    sm.switch_screen(VIEW_MAP_EDITOR, 0);
+    sm.apply_pending_switch();
+    click(480, 578);  // Buildings
+    ASSERT_EQ(sm.current_view, VIEW_GAME);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        map_header.map_is_multiplayer = c.multiplayer;
+        scenario_saved_state.scenario_type = c.scenario_type;
+        net_session.local_slot = 1;
+        net_session.slot_player_ids.fill(5);
+        click_player(c.player);
+        EXPECT_EQ(net_session.local_slot, c.offered ? c.player : 1);
+        EXPECT_EQ(net_session.slot_player_ids[size_t(c.player)], c.offered ? 1 : 5);
+        if (c.offered && c.player != 1) {
+            EXPECT_EQ(net_session.slot_player_ids[1], kNoPlayerId);
+        }
+    }
+    // Outside the editor the place holds the game's figures, not the players.
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
+    map_header.map_is_multiplayer = 1;
+    net_session.local_slot = 1;
+    click_player(2);
+    EXPECT_EQ(net_session.local_slot, 1);
+    // The marks: the build pages' in Briefing's place, the tools' left of Buildings.
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
+    const int32_t kind = sm.current_kind;
+    click(748, 482);
+    EXPECT_EQ(sm.current_view, VIEW_GAME);
+    EXPECT_EQ(sm.current_kind, kind);
+    click(746, 585);  // Terrain
+    ASSERT_EQ(sm.current_view, VIEW_MAP_EDITOR);
+    click(396, 578);
+    EXPECT_EQ(sm.current_view, VIEW_MAP_EDITOR);
+}
+
+// In the two editor modes the menu bar's row holds eight narrower page buttons, the last three
+// the editor's own pages (its troops, ruins and Arab troops); a game keeps its five wide ones.
+TEST_F(BuildPagesTest, TheEditorsMenuBarLeadsToItsOwnPages) {
+    install_view_lists();
+    register_game_views();
+    ScreenManager& sm = screen_manager;
+    struct Case {
+        const char* what;
+        int32_t mode, x, page;
+    };
+    const Case cases[] = {
+        {"the editor's castle page", GAME_MODE_MAP_EDITOR, 40, 10},
+        {"the editor's food page", GAME_MODE_MAP_EDITOR, 290, 25},
+        {"the editor's troops", GAME_MODE_MAP_EDITOR, 350, 26},
+        {"the editor's ruins", GAME_MODE_MAP_EDITOR, 410, 27},
+        {"the test play's Arab troops", GAME_MODE_EDITOR_PLAY, 470, 29},
+        {"a game's town page in the same place", GAME_MODE_SETUP_GAME, 350, 30},
+        {"a game's food page", GAME_MODE_SETUP_GAME, 470, 25},
+    };
+    net_session.local_slot = 1;
+    players.game_state.local_has_keep_and_granary = 1;
+    sm.switch_delay = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game_session.game_mode = c.mode;
+        sm.game_view_kind = GAME_PAGE_FIRST + 10;
+        sm.switch_screen(VIEW_GAME, 0);
+        sm.apply_pending_switch();
+        click(c.x, 575);
+        EXPECT_EQ(sm.current_kind, c.page);
+    }
 }
 
 }  // namespace

@@ -64,16 +64,6 @@ protected:
         register_overlays();
         SelectionTest::TearDown();
     }
-    static int32_t structure(int32_t row, int32_t type, int32_t x, int32_t y) {
-        Structure& s = structure_table.rows[size_t(row)];
-        s.state = STRUCT_STATE_FINISHED;
-        s.type = int16_t(type);
-        s.owner = 1;
-        s.serial = 700 + row;
-        s.tile_x = int16_t(x);
-        s.tile_y = int16_t(y);
-        return row;
-    }
 };
 
 // Each row of the keys table: the state before, the key, and what it must have done. A failure
@@ -297,7 +287,7 @@ TEST_F(HotkeysTest, GoToKeysRememberTheViewOnceForShift) {
     EXPECT_EQ(sm.requested_view, 0);
     map_view.centre_on_xy(150, 150);
     const int32_t start = map_view.centre_view_tile();
-    const int32_t keep = structure(40, STRUCT_KEEP1, 240, 240);
+    const int32_t keep = finished_structure_at(40, STRUCT_KEEP1, 1, 240, 240);
     players[1].key_structures[0].structure = keep;
     key('H');
     EXPECT_EQ(sm.return_tiles[0], start);
@@ -330,8 +320,9 @@ TEST_F(HotkeysTest, BookmarksAndSignpostsCentreTheView) {
     EXPECT_EQ(map_view.centre_view_tile(), marked);
 
     // S walks the recorded signposts in slot order, skipping empty slots and wrapping.
-    players.game_state.signpost_slots = {0, structure(50, STRUCT_SIGNPOST, 180, 180), 0,
-                                         structure(51, STRUCT_SIGNPOST, 220, 190)};
+    players.game_state.signpost_slots = {0, finished_structure_at(50, STRUCT_SIGNPOST, 1, 180, 180),
+                                         0,
+                                         finished_structure_at(51, STRUCT_SIGNPOST, 1, 220, 190)};
     const int32_t first = tile_at(181, 181), second = tile_at(221, 191);
     map_view.centre_on_tile(first);
     const int32_t first_centre = map_view.centre_view_tile();

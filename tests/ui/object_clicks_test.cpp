@@ -31,15 +31,6 @@ protected:
         screen_manager.current_view = VIEW_GAME;
         screen_manager.switch_delay = -1;
     }
-    static int32_t structure(int32_t row, int32_t type, int32_t owner) {
-        Structure& s = structure_table.rows[size_t(row)];
-        s.type = int16_t(type);
-        s.owner = int16_t(owner);
-        s.state = STRUCT_STATE_FINISHED;
-        s.serial = 700 + row;
-        structure_table.row_limit = std::max(structure_table.row_limit, row + 1);
-        return row;
-    }
     // The player's peasant by the fire, the one a recruit would take.
     static Chimp& waiting_peasant() {
         Chimp& peasant = chimp_table[8];
@@ -82,7 +73,7 @@ TEST_F(ObjectClicksTest, AClickOpensThePanelOfTheTypeOrOnlyExaminesAnothersBuild
     for (const Case& c : cases) {
         object_panel_state.reset();
         screen_manager.requested_view = VIEW_GAME;
-        const int32_t row = structure(9, c.type, c.owner);
+        const int32_t row = finished_structure(9, c.type, c.owner);
         EXPECT_EQ(click_own_structure(row), c.kind ? 1 : 0) << c.what;
         EXPECT_EQ(object_panel_state.requested_structure, c.kind ? row : 0) << c.what;
         EXPECT_EQ(object_panel_state.examined_structure, c.examined ? row : 0) << c.what;
@@ -94,11 +85,11 @@ TEST_F(ObjectClicksTest, AClickOpensThePanelOfTheTypeOrOnlyExaminesAnothersBuild
 
 // A gate being taken, or a drawbridge beside one, answers no orders; the pause opens nothing.
 TEST_F(ObjectClicksTest, ABusyGateOrThePauseOpensNothing) {
-    const int32_t gate = structure(4, STRUCT_GATE_MAIN, 1);
+    const int32_t gate = finished_structure(4, STRUCT_GATE_MAIN, 1);
     EXPECT_EQ(click_own_structure(gate), 1);
     structure_table.rows[size_t(gate)].captured_by = 2;
     EXPECT_EQ(click_own_structure(gate), 0);
-    const int32_t granary = structure(5, STRUCT_GRANARY, 1);
+    const int32_t granary = finished_structure(5, STRUCT_GRANARY, 1);
     screen_manager.paused = 1;
     EXPECT_EQ(click_own_structure(granary), 0);
     screen_manager.paused = 0;
@@ -179,7 +170,7 @@ TEST_F(ObjectClicksTest, TheRecruitButtonFollowsLimitGoldWeaponsHorseAndPeasants
     r.goods[GOODS_BOWS] = 2;
     r.peasants_waiting = 1;
     r.troops = 0;
-    r.key_structures[5].structure = structure(3, STRUCT_BARRACKS2, 1);
+    r.key_structures[5].structure = finished_structure(3, STRUCT_BARRACKS2, 1);
     Chimp& peasant = waiting_peasant();
     const int32_t pending = net_session.count_pending_chores();
     recruit_european(CHIMP_ARCHER);
@@ -205,7 +196,7 @@ TEST_F(ObjectClicksTest, EveryTypeSwitchOnAPanelIsOneTheChoreAccepts) {
 // A guild is ready to hire only above its gold; then its button sends the unit from the guild
 // shown, and a click with too little gold left sends nothing.
 TEST_F(ObjectClicksTest, AGuildHiresOnlyWhenItsGoldCoversTheUnit) {
-    const int32_t guild = structure(6, STRUCT_TUNNELLERS_GUILD, 1);
+    const int32_t guild = finished_structure(6, STRUCT_TUNNELLERS_GUILD, 1);
     Chimp& peasant = waiting_peasant();
     players.game_state.troop_limit = 10;
     PlayerRecord& r = players[1];
@@ -248,7 +239,7 @@ TEST_F(ObjectClicksTest, TheAdvisorWarnsNearAndAtTheTroopLimit) {
     r.goods[GOODS_BOWS] = 9;
     r.goods[GOODS_SPEARS] = 9;
     r.peasants_waiting = 1;
-    r.key_structures[5].structure = structure(3, STRUCT_BARRACKS2, 1);
+    r.key_structures[5].structure = finished_structure(3, STRUCT_BARRACKS2, 1);
     waiting_peasant();
     screen_manager.current_view = VIEW_GAME_OBJECT_PANEL;
     screen_manager.current_kind = 1;
@@ -289,7 +280,7 @@ TEST_F(ObjectClicksTest, TheAdvisorWarnsNearAndAtTheTroopLimit) {
 // its strength and start delay in the map itself, within their ranges; in a game the camp is
 // only examined and nothing on it changes.
 TEST_F(ObjectClicksTest, TheEditorsCampPanelEditsTheCampItself) {
-    const int32_t camp = structure(6, STRUCT_RAIDER_CAMP, 0);
+    const int32_t camp = finished_structure(6, STRUCT_RAIDER_CAMP, 0);
     Structure& s = structure_table.rows[size_t(camp)];
     for (const bool editor : {true, false}) {
         SCOPED_TRACE(editor ? "map editor" : "a game");
@@ -340,7 +331,7 @@ TEST_F(ObjectClicksTest, TheStatusLineFollowsTheWorkplaceAndItsWorkers) {
         {"a peasant still", STRUCT_WOODCUTTERS_HUT, {-1}, 0, {18, 4}},
     };
     for (const Case& c : cases) {
-        Structure& s = structure_table.rows[size_t(structure(7, c.type, 1))];
+        Structure& s = structure_table.rows[size_t(finished_structure(7, c.type, 1))];
         s.worker = {};
         s.workers_wanted = int16_t(c.steps.size() + size_t(c.missing));
         s.workers_present = int16_t(c.steps.size());

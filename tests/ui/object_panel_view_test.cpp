@@ -39,16 +39,6 @@ protected:
         screen_manager.switch_delay = -1;
         sprite_bank.construct(1 << 20, 1 << 20);
     }
-    static int32_t structure(int32_t row, int32_t type, int32_t owner = 1) {
-        Structure& s = structure_table.rows[size_t(row)];
-        s = {};
-        s.type = int16_t(type);
-        s.owner = int16_t(owner);
-        s.state = STRUCT_STATE_FINISHED;
-        s.serial = 700 + row;
-        structure_table.row_limit = std::max(structure_table.row_limit, row + 1);
-        return row;
-    }
     static int32_t chimp(int32_t row, int32_t type) {
         Chimp& c = chimp_table[row];
         c.status = CHIMP_STATUS_ALIVE;
@@ -98,7 +88,8 @@ TEST_F(ObjectPanelViewTest, APanelFindsItsObjectsHelpPageAndPictures) {
     for (int32_t round = 0; round < 2; ++round) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            const int32_t row = c.structure_type ? structure(5, c.structure_type) : 0;
+            const int32_t row =
+                c.structure_type ? finished_structure(5, c.structure_type, 1, true) : 0;
             const int32_t worker = c.chimp_type ? chimp(9, c.chimp_type) : 0;
             open(c.kind, row, worker);
             const ObjectPanelState& o = object_panel_state;
@@ -143,7 +134,7 @@ TEST_F(ObjectPanelViewTest, TheAdvisorSpeaksOfTheWorkersAsAnOwnBuildingsPanelOpe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int32_t row = structure(5, c.type, c.owner);
+        const int32_t row = finished_structure(5, c.type, c.owner, true);
         Structure& s = structure_table.rows[size_t(row)];
         s.workers_wanted = int16_t(c.present + c.missing);
         s.workers_present = int16_t(c.present);
@@ -220,8 +211,9 @@ TEST_F(ObjectPanelViewTest, APanelsSlidersSpanTheirRangeHoweverThePanelOpens) {
     register_game_views();
     register_interface_views();
     ScreenManager& sm = screen_manager;
-    const int32_t keep = structure(5, STRUCT_KEEP1), post = structure(6, 8);
-    const int32_t camp = structure(7, STRUCT_RAIDER_CAMP, 0);
+    const int32_t keep = finished_structure(5, STRUCT_KEEP1, 1, true),
+                  post = finished_structure(6, 8, 1, true);
+    const int32_t camp = finished_structure(7, STRUCT_RAIDER_CAMP, 0, true);
     structure_table.rows[size_t(camp)].camp_block.level = 3;
     structure_table.rows[size_t(camp)].camp_block.delay = 1200;
     players[1].key_structures[0].structure = keep;

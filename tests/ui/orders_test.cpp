@@ -36,14 +36,9 @@ protected:
         map.fill(240, 0, 243, 399, '~').update_passability();
         players.game_state.team_of_player[2] = 2;
     }
+    // A finished structure standing on the tile (x, y).
     static int32_t structure(int32_t row, int32_t owner, int32_t type, int32_t x, int32_t y) {
-        auto& s = structure_table.rows[size_t(row)];
-        s.state = 2;
-        s.type = int16_t(type);
-        s.owner = int16_t(owner);
-        s.serial = 500 + row;
-        s.tile_x = int16_t(x);
-        s.tile_y = int16_t(y);
+        finished_structure_at(row, type, owner, x, y);
         world_map.structure_layer[size_t(tile_at(x, y))] = int16_t(row);
         return row;
     }
@@ -622,7 +617,7 @@ TEST_F(JobOrderTest, JobReleasesSendTheirOrdersAndAnswers) {
          CHIMP_ENGINEER,
          ORDER_MODE_NORMAL,
          at_smelter,
-         {15, smelter, 507, 0},
+         {15, smelter, 707, 0},
          {"speech 28"}},
         {"an engineer goes to a point",
          CHIMP_ENGINEER,
@@ -736,7 +731,7 @@ TEST_F(OrderTest, ReleasesSendTheirChoresAndTheTroopsAnswer) {
          {"ack 22 25"}},
         {"attack a building",
          {0, hall, tile_at(215, 200), 215, 200, 0},
-         {"order_tribe_args", {tribe, 9, hall, 505, 0}},
+         {"order_tribe_args", {tribe, 9, hall, 705, 0}},
          {"ack 22 21"}},
         {"walk",
          ground(220, 221),
