@@ -112,6 +112,9 @@ constexpr int32_t kWeaponsPage = 28;
 
 const char* caption_of(int32_t kind);
 
+// The room a caption leaves at each side of its button.
+constexpr int32_t kCaptionMargin = 1;
+
 }  // namespace
 
 void draw_caption_button(const char* text, bool lit, bool chosen, bool greyed) {
@@ -121,11 +124,27 @@ void draw_caption_button(const char* text, bool lit, bool chosen, bool greyed) {
                      chosen ? colour_dark_green : colour_dark_grey);
     draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1,
                      lit ? colour_gold : colour_grey);
-    text_resources.draw_string(text, b.x, b.y + (b.height - 12) / 2, b.width,
-                               greyed ? kGreyedColour
-                               : lit  ? kLitColour
-                                      : kCaptionColour,
-                               FONT_SMALL, 0);
+    const int32_t colour = greyed ? kGreyedColour : lit ? kLitColour : kCaptionColour;
+    // The line's place in the button: centred on its capitals, raised in a low button so that
+    // the tails of g, p and y stay above its bottom edge (they reach a third of the ascent below
+    // the baseline).
+    const auto line_y = [&](int32_t font, int32_t cap_height) {
+        const int32_t ascent = text_resources.font(font).ascent;
+        return std::min(b.y + (b.height - cap_height) / 2, b.y + b.height - ascent - ascent / 3);
+    };
+    // A caption too wide for its button takes the smaller letters, cut to the button when even
+    // they are too wide, so that it never runs over its neighbours.
+    const int32_t room = b.width - 2 * kCaptionMargin;
+    if (text_resources.text_width(text, FONT_SMALL) <= room) {
+        text_resources.draw_string(text, b.x, line_y(FONT_SMALL, 12), b.width, colour, FONT_SMALL,
+                                   0);
+        return;
+    }
+    const int32_t y = line_y(FONT_TINY, 10);
+    if (text_resources.text_width(text, FONT_TINY) <= room)
+        text_resources.draw_string(text, b.x, y, b.width, colour, FONT_TINY, 0);
+    else
+        text_resources.draw_string_clipped(text, b.x + kCaptionMargin, y, room, colour, FONT_TINY);
 }
 
 const char* build_kind_caption(int32_t kind) {
@@ -136,8 +155,8 @@ namespace {
 
 // The map editor's troop pages: European troops from 270, Arab troops from 350.
 constexpr std::array<const char*, 17> kEditorTroops = {
-    "Archers",   "Spearmen",  "Pikemen",     "Macemen",     "Crossbowmen", "Swordsmen",
-    "Knights",   "Laddermen", "Engineers",   "Pots of oil", "Monks",       "Catapult",
+    "Archers",   "Spearmen",  "Pikemen",     "Macemen",     "Crossbows", "Swordsmen",
+    "Knights",   "Laddermen", "Engineers",   "Pots of oil", "Monks",     "Catapult",
     "Trebuchet", "Ram",       "Siege tower", "Mantlet",     "Tunnellers"};
 constexpr std::array<const char*, 8> kEditorArabs = {
     "Arab bows",     "Slaves",      "Slingers",      "Assassins",
@@ -1156,8 +1175,9 @@ constexpr Control camp_wave_button(int32_t bit) {
                         toggle_camp_wave, bit, draw_camp_wave);
 }
 constexpr Control camp_slider_bar(int32_t which) {
-    return control_scroll_bar(CONTROL_HSCROLL, 130, kPanelTop + 40 + which * 40, 104, 26,
-                              camp_slider, which, draw_camp_slider, 13);
+    return control_scroll_bar(CONTROL_HSCROLL, kCampSliderX, kCampSliderTop[size_t(which)],
+                              kCampSliderWidth, kCampSliderHeight, camp_slider, which,
+                              draw_camp_slider, 13);
 }
 constexpr Control tax_slider_bar() {
     return control_scroll_bar(CONTROL_HSCROLL, 280, 520, 156, 26, tax_slider, 0, draw_tax_slider,
@@ -1254,7 +1274,7 @@ std::array<Control, 129> object_panel_records = {
     panel_button(0, 0, 1, 1, nullptr, 0, draw_town_panel),
     panel_button(0, 0, 1, 1, nullptr, 0, draw_report_page),
     tax_slider_bar(),
-    panel_text(25, kPanelTop + 6, draw_camp_labels),
+    panel_text(kCampLabelsX, kCampLabelsY, draw_camp_labels),
     camp_wave_button(0),
     camp_wave_button(1),
     camp_wave_button(2),

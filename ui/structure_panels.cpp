@@ -436,8 +436,8 @@ namespace {
 constexpr int32_t kEditorCampPanel = 45;
 constexpr int32_t kCampTextGroup = 64;
 constexpr int32_t kMaxCampLevel = 5, kMaxCampDelay = 24000, kCampDelayStep = 400;
-// The sliders from the labels' corner: right of their labels, the ends' texts under them.
-constexpr int32_t kCampSliderDx = 105, kCampSliderWidth = 104, kCampSliderUnder = 22;
+// A slider's label beside its bar, the texts of its two ends just over it.
+constexpr int32_t kCampLabelDown = 7, kCampEndsUp = 14;
 
 // The camp whose panel the map editor shows; the editor changes it directly, as all its panels
 // change the map.
@@ -516,17 +516,19 @@ void draw_camp_labels(int32_t) {
     const Structure* c = editor_camp();
     b.disabled = c == nullptr;
     if (!c) return;
+    // The list's origin: the layout's places from there.
+    const int32_t x0 = b.x - kCampLabelsX, y0 = b.y - kCampLabelsY;
     with_screen_target([&] {
         text(kCampTextGroup, c->type == STRUCT_RAIDER_CAMP2 ? 9 : 0, b.x, b.y);
         for (int32_t which = 0; which < 2; ++which) {
-            const int32_t first = which == 0 ? 18 : 21, y = b.y + 44 + which * 40;
-            text(kCampTextGroup, first, b.x, y);
-            // The two ends of its slider, under them.
-            const int32_t left = b.x + kCampSliderDx, under = y + kCampSliderUnder;
-            text(kCampTextGroup, first + 1, left, under);
-            const char* top = text_resources.get_text(kCampTextGroup, first + 2);
+            const int32_t first = which == 0 ? 18 : 21, top = y0 + kCampSliderTop[size_t(which)];
+            text(kCampTextGroup, first, b.x, top + kCampLabelDown);
+            // The low end over the bar's left end, the high one ending at its right end.
+            const int32_t left = x0 + kCampSliderX, over = top - kCampEndsUp;
+            text(kCampTextGroup, first + 1, left, over);
+            const char* high = text_resources.get_text(kCampTextGroup, first + 2);
             text(kCampTextGroup, first + 2,
-                 left + kCampSliderWidth - text_resources.text_width(top, FONT_SMALL), under);
+                 left + kCampSliderWidth - text_resources.text_width(high, FONT_SMALL), over);
         }
     });
 }

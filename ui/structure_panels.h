@@ -3,6 +3,7 @@
 // a guild or the mercenary post shows, and the buttons that switch a kind of workplace off, choose
 // a workshop's product and hire units for gold. A button only sends its chore; the building
 // changes when the chore comes due on every machine.
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -44,6 +45,12 @@ void camp_slider(int32_t which, int32_t code, int32_t* min, int32_t* max, int32_
 void draw_camp_slider(int32_t which, int32_t thumb_offset, int32_t position, int32_t thumb_length,
                       int32_t range);
 void draw_camp_labels(int32_t);
+// Where the camp panel's texts and sliders stand on the 800 x 600 layout: the labels' corner
+// (the title's place), and the two sliders, 104 x 26 from x 130, each with its label left of it
+// and the texts of its two ends over it.
+inline constexpr int32_t kCampLabelsX = 25, kCampLabelsY = 478;
+inline constexpr int32_t kCampSliderX = 130, kCampSliderWidth = 104, kCampSliderHeight = 26;
+inline constexpr std::array<int32_t, 2> kCampSliderTop = {510, 560};
 
 // Control callbacks (argument as named).
 void toggle_type_switch(int32_t);

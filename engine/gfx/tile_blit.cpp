@@ -460,6 +460,26 @@ void draw_chevrons(const BlitTarget& map, const TileDrawState& state, int32_t st
     }
 }
 
+// The map rows at the foot of a strip are, most often, rows no draw of this frame has written yet,
+// and so are those at the feet of the strips a few cells on along the grid row, which lie about as
+// high: their lines are asked for now, before those strips are drawn, so that the strips' stores
+// do not each wait for a line to come in. Only the band's rows are asked for: another band's lines
+// are another thread's to write.
+void ask_for_rows_ahead(const BlitTarget& map, const TileDrawState& state, int32_t foot) {
+    constexpr int32_t kCellsAhead = 4, kCellWidth = 32, kRowsAhead = 8;
+    const bool half = map.half_size;
+    const int32_t column = (state.tile_x + kCellsAhead * kCellWidth) / (half ? 2 : 1);
+    if (column + STRIP_ROW_PIXELS >= map.width) return;
+    const int32_t rows = half ? 2 * map.height : map.height;
+    const int32_t first = std::max({0, foot, map.band_first});
+    const int32_t end = std::min({rows, foot + kRowsAhead, map.band_last});
+    for (int32_t m = first + (half ? first & 1 : 0); m < end; m += half ? 2 : 1) {
+        const uint16_t* at = map.row(half ? m / 2 : m) + column;
+        __builtin_prefetch(at, 1);
+        __builtin_prefetch(at + STRIP_ROW_PIXELS, 1);
+    }
+}
+
 // One stretch of a strip's rows drawn from one image: strip row k shows image row k + shift, for
 // k from `first` to `last` - 1, where the image has that row.
 struct StripPart {
@@ -484,6 +504,7 @@ void draw_strip(const BlitTarget& map, TileDrawState& state, Parts parts) {
     const int32_t start = state.diamond_top() + 9;
     const int32_t first_k = std::max(0, rows.first - start);
     if (int64_t(start) + n >= rows.last) n = rows.last - start;
+    ask_for_rows_ahead(map, state, start + n - 1);
     const std::array<StripPart, 2> stretches = parts(n);
     auto draw_rows = [&]<int32_t First, int32_t Last>() {
         constexpr size_t row_bytes = kStripRowBytes;

@@ -296,7 +296,7 @@ TEST_F(GeneratedFolderTest, GeneratedMapsAreListedAndLoadBackEqual) {
         }
         EXPECT_TRUE(veg_sim_bytes() == painted_veg);
     }
-    EXPECT_EQ(sizes, (std::set<int32_t>{100, 160, 200, 300, 400}));
+    EXPECT_EQ(sizes, (std::set<int32_t>{160, 200, 300, 400}));
     EXPECT_GT(shrubs, 20);
 }
 

@@ -108,7 +108,7 @@ TEST_F(GameStartTest, StartingResetsTheGameFromTheSetUp) {
     EXPECT_EQ(g.power_switch, 0);
     EXPECT_EQ(g.powers_follow_lord, 1);
     setup_options.setup_flags = {};
-    EXPECT_EQ(world_map.map_size, 100);
+    EXPECT_EQ(world_map.map_size, 160);
     EXPECT_EQ(game_session.game_mode, GAME_MODE_SETUP_GAME);
     EXPECT_EQ(game_session.current_mission, 22);
     EXPECT_EQ(g.difficulty, 1);

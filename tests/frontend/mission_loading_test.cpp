@@ -88,7 +88,7 @@ TEST_F(MissionLoadingTest, TheSessionsValuesSurviveWhateverTheMapHolds) {
     EXPECT_EQ(net_session.local_slot, 2);
     EXPECT_EQ(game_session.current_mission, 28);
     EXPECT_EQ(players.game_state.difficulty, 3);
-    EXPECT_EQ(world_map.map_size, 100);
+    EXPECT_EQ(world_map.map_size, 160);
     EXPECT_EQ(game_session.turn, 1);
     // The briefing is empty and the clock starts at the scenario's date.
     EXPECT_EQ(scenario.condition_met[0][0], 0);
@@ -118,7 +118,7 @@ TEST_F(MissionLoadingTest, AMapThatCannotBeReadLeavesNothingOfItselfAndSaysWhy) 
         SCOPED_TRACE(c.name);
         write_generated("Islet", "Whole");
         ASSERT_TRUE(load_mission_map("Whole.map"));
-        ASSERT_EQ(world_map.map_size, 100);
+        ASSERT_EQ(world_map.map_size, 160);
         EXPECT_FALSE(load_mission_map(c.name));
         // The map's name, never a path or a file name with its extension.
         EXPECT_EQ(front_end_notice.rfind(c.names_in_notice, 0), 0u) << front_end_notice;

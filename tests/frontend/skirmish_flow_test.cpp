@@ -456,7 +456,7 @@ TEST_F(SkirmishFlowTest, TheMapSelectViewStartsASingleMapWithADoubleClick) {
     EXPECT_EQ(screen_manager.requested_view, VIEW_MAP_SELECT);
     click(kMapSelectRow);  // the second click of a double click starts the map
     EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
-    EXPECT_EQ(world_map.map_size, 100);
+    EXPECT_EQ(world_map.map_size, 160);
     EXPECT_EQ(game_session.game_mode, GAME_MODE_MAP_PLAY);
     EXPECT_STREQ(map_list.remembered_name.data(), "Solo");
 }

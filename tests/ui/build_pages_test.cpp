@@ -13,6 +13,8 @@
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
+#include "tests/engine/gfx/data_folder.h"
+#include "tests/support/font_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/briefing_button.h"
 #include "ui/build_menu.h"
@@ -84,6 +86,52 @@ TEST_F(BuildPagesTest, EveryPageHoldsTheButtonsOfThePageTable) {
             ASSERT_NE(std::find(shown.begin(), shown.end(), code), shown.end())
                 << "first missing button: page " << row.page << " code " << code;
     }
+}
+
+// No caption runs over its button's edges, however long it is: every button of every page the
+// map editor shows (where the menu bar's row holds its narrowest page buttons), drawn alone on a
+// clear screen in the fixture letters, leaves what it draws inside itself.
+TEST_F(BuildPagesTest, EveryCaptionStaysOnItsButton) {
+    const DataFolder folder;
+    load_fixture_fonts();
+    install_view_lists();
+    register_game_views();
+    ScreenManager& sm = screen_manager;
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
+    net_session.local_slot = 1;
+    players.game_state.local_has_keep_and_granary = 1;
+    sm.switch_delay = -1;
+    const int32_t pitch = display.pitch / 2;
+    int32_t drawn = 0;
+    for (const PageRow& row : kPageTable) {
+        SCOPED_TRACE(row.page);
+        sm.game_view_kind = row.page;
+        sm.switch_screen(VIEW_GAME, 0);
+        advance_ms(1000);  // a page follows another after its slide
+        sm.apply_pending_switch();
+        ASSERT_EQ(sm.current_kind, row.page);
+        for (Control& c : view_control_set.active_list->table) {
+            if (c.kind() != CONTROL_BUTTON || c.draw_kind != DRAW_KIND_PLAIN || !c.draw) continue;
+            std::fill_n(display.screen_pixels, size_t(pitch) * size_t(display.height), uint16_t(0));
+            c.draw_control();
+            if (c.disabled) continue;
+            const CurrentButton b = current_button;
+            ++drawn;
+            // Around the button, as far as a neighbour's caption could reach.
+            for (int32_t y = std::max(0, b.y - 8); y < std::min(display.height, b.y + b.height + 8);
+                 ++y)
+                for (int32_t x = std::max(0, b.x - 60);
+                     x < std::min(display.width, b.x + b.width + 60); ++x) {
+                    const bool inside =
+                        x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height;
+                    if (inside) continue;
+                    ASSERT_EQ(display.screen_pixels[size_t(y) * size_t(pitch) + size_t(x)], 0)
+                        << "the button at (" << b.x << ", " << b.y << ") draws at (" << x << ", "
+                        << y << ")";
+                }
+        }
+    }
+    EXPECT_GT(drawn, 100);
 }
 
 // The town page leads to the punishments, whose buttons choose what to build and whose back

@@ -236,7 +236,10 @@ constexpr StartPosition kRiverlandsStarts[] = {{120, 120}, {280, 120}, {120, 285
 constexpr StartPosition kCoastlineStarts[] = {{200, 260}, {270, 190}};
 constexpr StartPosition kHighlandsStarts[] = {{150, 230}, {240, 160}, {200, 200}};
 constexpr StartPosition kMarshStarts[] = {{170, 230}, {235, 170}};
-constexpr StartPosition kIsletStarts[] = {{180, 190}, {220, 210}};
+// The two lords of the island begin toward its ends, far enough apart that the troops each keeps
+// at home stand beyond the other's reach.
+constexpr StartPosition kIsletStarts[] = {{160, 200}, {240, 200}};
+constexpr StartPosition kSmallIsleStarts[] = {{180, 190}, {220, 210}};
 
 void paint_riverlands() {
     rolling_land(24);
@@ -302,10 +305,47 @@ void paint_marsh() {
     rocks(230, 215, 3, 35);
 }
 
+// A long island across the map from its western end to its eastern, open water along its north
+// and south shores; its two lords begin toward its ends. Each has a wood on either side of his
+// castle and stone and iron on the grassland before it, which is the farmland of both.
 void paint_islet() {
+    constexpr int32_t kShore = 48;  // the shore's distance from the middle row, at the middle
+    for (int32_t y = 0; y < kMapRows; ++y)
+        for (int32_t x = row_first_x(y); x < row_first_x(y) + row_length(y); ++x) {
+            const int32_t dx = x - kCentre, dy = y - kCentre;
+            const bool land = std::abs(dy) <= kShore - dx * dx / 400;
+            paint(x, y, land ? 0 : LOGIC_WATER, land ? swell(x, y, 12) : 4);
+        }
+    for (const StartPosition& s : kIsletStarts)
+        start_position(s);
+    // Each lord's deposits and woods, the east lord's the west's turned about the centre.
+    constexpr int32_t kStoneRadius = 5, kIronRadius = 6, kStoneHeight = 24;
+    for (const int32_t side : {-1, 1}) {
+        const auto at = [side](int32_t dx, int32_t dy) {
+            return StartPosition{kCentre + side * dx, kCentre + side * dy};
+        };
+        const StartPosition stone = at(-1, -28), iron = at(-1, 44);
+        disc(stone.x, stone.y, kStoneRadius,
+             [](int32_t x, int32_t y) { paint(x, y, LOGIC_STONE, kStoneHeight); });
+        // Iron lies level with the ground about it, as a mine stands on even ground.
+        const int32_t ground = world_map.height_layer[size_t(map_rows.tile_index(iron.x, iron.y))];
+        disc(iron.x, iron.y, kIronRadius,
+             [ground](int32_t x, int32_t y) { paint(x, y, LOGIC_IRON, ground); });
+        for (const int32_t flank : {-1, 1}) {
+            const StartPosition wood = at(-26, 40 * flank);
+            woods(wood.x, wood.y, 6, 45);
+        }
+        // A little scree on the shore between the lord's wood and his neighbour's iron.
+        const StartPosition scree = at(-14, -46);
+        rocks(scree.x, scree.y, 3, 30);
+    }
+}
+
+// The missions' small round island, one castle's worth of land.
+void paint_small_isle() {
     disc(kCentre, kCentre, 60, [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, 4); });
     disc(kCentre, kCentre, 48, [](int32_t x, int32_t y) { paint(x, y, 0, swell(x, y, 12)); });
-    start_positions(kIsletStarts);
+    start_positions(kSmallIsleStarts);
     woods(185, 218, 6, 45);
     woods(218, 183, 5, 45);
     rocks(185, 235, 3, 30);
@@ -317,8 +357,10 @@ constexpr std::array<GeneratedMap, 5> kMaps = {{
     // Its signpost stands below the low plateau, in sight as a game on the map begins.
     {"Highlands", 200, kHighlandsStarts, paint_highlands, {178, 190}},
     {"Marsh", 160, kMarshStarts, paint_marsh, {}},
-    {"Islet", 100, kIsletStarts, paint_islet, {}},
+    {"Islet", 160, kIsletStarts, paint_islet, {}},
 }};
+
+constexpr GeneratedMap kSmallIsle = {"Isle", 100, kSmallIsleStarts, paint_small_isle, {}};
 
 // Keeps the global tables a map is painted in, and puts them back.
 struct SavedGameState {
@@ -361,6 +403,10 @@ struct SavedGameState {
 
 std::span<const GeneratedMap> generated_maps() {
     return kMaps;
+}
+
+const GeneratedMap& small_isle() {
+    return kSmallIsle;
 }
 
 void paint_generated_map(const GeneratedMap& map) {

@@ -25,6 +25,9 @@ struct GeneratedMap {
 };
 
 std::span<const GeneratedMap> generated_maps();
+// The terrain of the missions' maps: a small round island with level ground for two castles,
+// written only under the missions' own names.
+const GeneratedMap& small_isle();
 
 // Resets the world and paints the map, prepared as a loaded map is (map/save header values
 // included). Works on the game's global tables; the caller holds them.

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "frontend/mission_loading.h"
 #include "rules/players.h"
@@ -17,7 +16,6 @@ namespace datagen {
 namespace {
 
 // Every mission is played on a small island with one castle: quick to load and to play through.
-constexpr std::string_view kMissionTerrain = "Islet";
 constexpr StartPosition kMissionKeep[] = {{190, 195}};
 
 constexpr int32_t kMissionCount = kCampaignMissions + kEconomicMissions;
@@ -80,10 +78,7 @@ void give_mission_scenario(const GeneratedMap& map) {
 }  // namespace
 
 bool write_mission_maps(const std::string& folder, int32_t only) {
-    const auto terrain =
-        std::find_if(generated_maps().begin(), generated_maps().end(),
-                     [](const GeneratedMap& m) { return kMissionTerrain == m.name; });
-    if (terrain == generated_maps().end()) return false;
+    const GeneratedMap& terrain = small_isle();
     std::array<GeneratedMap, kMissionCount> maps{};
     for (int32_t i = 0; i < kMissionCount; ++i) {
         std::string file = i < kCampaignMissions
@@ -92,7 +87,7 @@ bool write_mission_maps(const std::string& folder, int32_t only) {
         file.resize(file.size() - std::strlen(".map"));
         mission_names[size_t(i)] = file;
         maps[size_t(i)] = {
-            mission_names[size_t(i)].c_str(), terrain->size, kMissionKeep, terrain->paint, {}};
+            mission_names[size_t(i)].c_str(), terrain.size, kMissionKeep, terrain.paint, {}};
     }
     if (only == 0) return write_maps(maps, folder, give_mission_scenario);
     const auto it = std::find_if(maps.begin(), maps.end(),

@@ -8,8 +8,8 @@
 #include "engine/gfx/pixel_format.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/text/text_resources.h"
-#include "tests/engine/text/font_fixture.h"
 #include "tests/engine/text/text_fixture.h"
+#include "tests/support/font_fixture.h"
 #include "tools/datagen/formats.h"
 #include "ui/screen_manager.h"
 

@@ -1,4 +1,4 @@
-#include "tests/engine/text/font_fixture.h"
+#include "tests/support/font_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ struct FixtureGlyph {
 };
 
 constexpr FixtureGlyph kGlyphs[] = {
-#include "tests/engine/text/fixture_font_glyphs.inc"
+#include "tests/support/fixture_font_glyphs.inc"
 };
 static_assert(std::size(kGlyphs) == kFixtureGlyphsPerFont);
 
