@@ -240,6 +240,11 @@ constexpr StartPosition kMarshStarts[] = {{170, 230}, {235, 170}};
 // at home stand beyond the other's reach.
 constexpr StartPosition kIsletStarts[] = {{160, 200}, {240, 200}};
 constexpr StartPosition kSmallIsleStarts[] = {{180, 190}, {220, 210}};
+// Eight lordships in a ring about a lake, every start 75 tiles or more from its neighbours; the
+// slots take them in turn round the ring's opposite sides, so that a game of fewer players still
+// spreads over the map.
+constexpr StartPosition kShiresStarts[] = {{125, 125}, {270, 270}, {275, 125}, {125, 275},
+                                           {200, 50},  {200, 345}, {50, 200},  {345, 200}};
 
 void paint_riverlands() {
     rolling_land(24);
@@ -351,13 +356,32 @@ void paint_small_isle() {
     rocks(185, 235, 3, 30);
 }
 
-constexpr std::array<GeneratedMap, 5> kMaps = {{
+// The widest map's land for eight castles: gentle country with a lake in the middle, a wood
+// before each castle on the side toward the lake, stone and iron a short walk from each.
+void paint_shires() {
+    rolling_land(16);
+    disc(kCentre, kCentre, 14,
+         [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, kPlainHeight); });
+    start_positions(kShiresStarts);
+    constexpr int32_t kWoodReach = 46;  // from the start, toward the lake
+    for (const StartPosition& s : kShiresStarts) {
+        const int32_t dx = s.x == kCentre ? 0 : s.x < kCentre ? 1 : -1;
+        const int32_t dy = s.y == kCentre ? 0 : s.y < kCentre ? 1 : -1;
+        woods(s.x + dx * kWoodReach, s.y + dy * kWoodReach, 8, 40);
+    }
+    shrubs(kCentre, kCentre, 40, 3);
+    rocks(kCentre - 26, kCentre, 4, 30);
+    rocks(kCentre + 26, kCentre, 4, 30);
+}
+
+constexpr std::array<GeneratedMap, 6> kMaps = {{
     {"Riverlands", 400, kRiverlandsStarts, paint_riverlands, {}},
     {"Coastline", 300, kCoastlineStarts, paint_coastline, {}},
     // Its signpost stands below the low plateau, in sight as a game on the map begins.
     {"Highlands", 200, kHighlandsStarts, paint_highlands, {178, 190}},
     {"Marsh", 160, kMarshStarts, paint_marsh, {}},
     {"Islet", 160, kIsletStarts, paint_islet, {}},
+    {"Shires", 400, kShiresStarts, paint_shires, {}},
 }};
 
 constexpr GeneratedMap kSmallIsle = {"Isle", 100, kSmallIsleStarts, paint_small_isle, {}};
