@@ -10,11 +10,12 @@
 // the lords' share of the turn in per cent (aim: under 33); "turn_budget_pct" the whole turn as a
 // share of the 25 ms a tick may take at normal speed; the "_max_us" counters the slowest single
 // turn, which must fit the 25 ms as well, and "first_turn_us" the first turn after the load.
-// "troops" and "attacks_started" show the war under way.
+// Every time is the CPU time of the bench's thread. "troops" and "attacks_started" show the war
+// under way.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -37,15 +38,22 @@ constexpr int32_t kMidGameTurn = 48000;  // twenty game minutes
 constexpr int32_t kLordSlots = 7;
 constexpr const char* kLordsStep = "AiCastleBuilder::update_computer_players";
 
+// The CPU time this thread has taken, in seconds: on a shared machine the wall clock also counts
+// the time others' work held the core, which would swamp a turn of half a millisecond.
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void (*lords_step)() = nullptr;
 double lords_seconds = 0;
 double lords_max_seconds = 0;
 
 void timed_lords_step() {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = thread_seconds();
     lords_step();
-    const double took =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double took = thread_seconds() - start;
     lords_seconds += took;
     lords_max_seconds = std::max(lords_max_seconds, took);
 }
@@ -110,19 +118,17 @@ void BM_LordsTurn(benchmark::State& state) {
     const std::vector<harness::ScriptLine> none;
     // The first turn after a load rebuilds what the save does not hold (tens of milliseconds):
     // timed apart, so that the slowest turn is one of the game as it runs on.
-    const auto load_start = std::chrono::steady_clock::now();
+    const double load_start = thread_seconds();
     harness::run_turn(none);
-    const double first_turn_seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - load_start).count();
+    const double first_turn_seconds = thread_seconds() - load_start;
     lords_seconds = 0;
     lords_max_seconds = 0;
     double turn_seconds = 0;
     double turn_max_seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = thread_seconds();
         harness::run_turn(none);
-        const double took =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double took = thread_seconds() - start;
         turn_seconds += took;
         turn_max_seconds = std::max(turn_max_seconds, took);
     }

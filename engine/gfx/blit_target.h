@@ -37,6 +37,17 @@ inline uint16_t load_pixel16(const uint8_t* p) {
     return v;
 }
 
+// Asks for the cache line holding `p`, which a draw is about to write, to be held ready for
+// writing. An asm statement: g++ takes a function whose only work is __builtin_prefetch for one
+// without effects and drops its calls. A processor without the write request runs it as a no-op.
+inline void ask_for_line(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p, 1);
+#endif
+}
+
 // Copies `bytes` bytes (at least 2) of a short run: fixed-size moves the compiler keeps inline,
 // overlapping at the end, in place of a library call per run.
 inline void copy_short_run(void* to, const void* from, size_t bytes) {

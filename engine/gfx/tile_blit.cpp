@@ -475,8 +475,8 @@ void ask_for_rows_ahead(const BlitTarget& map, const TileDrawState& state, int32
     const int32_t end = std::min({rows, foot + kRowsAhead, map.band_last});
     for (int32_t m = first + (half ? first & 1 : 0); m < end; m += half ? 2 : 1) {
         const uint16_t* at = map.row(half ? m / 2 : m) + column;
-        __builtin_prefetch(at, 1);
-        __builtin_prefetch(at + STRIP_ROW_PIXELS, 1);
+        ask_for_line(at);
+        ask_for_line(at + STRIP_ROW_PIXELS);
     }
 }
 

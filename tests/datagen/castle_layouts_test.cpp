@@ -183,4 +183,42 @@ TEST_F(StandInLayoutFitTest, EveryLayoutFitsWholeAtEveryStart) {
     }
 }
 
+// "Shires" is the map made for eight lords: at each of its starts every layout, turned toward
+// the lake, lies whole on the land, its houses behind the keep too (a start nearer the edge lost
+// some of them, which the plan drops without a word).
+TEST_F(StandInLayoutFitTest, OnShiresEveryCellOfEveryLayoutLiesOnTheLand) {
+    constexpr int32_t kPlayer = 2;
+    AiCastleBuilder& b = ai_castle_builder;
+    const datagen::GeneratedMap* shires = nullptr;
+    for (const datagen::GeneratedMap& map : datagen::generated_maps())
+        if (std::string(map.name) == "Shires") shires = &map;
+    ASSERT_NE(shires, nullptr);
+    datagen::paint_generated_map(*shires);
+    auto made = std::make_unique<CastleLayoutFile>();
+    for (const datagen::StartPosition& s : shires->starts) {
+        for (int32_t lord = 1; lord <= kLayoutLords; ++lord) {
+            b.reset();
+            players[kPlayer].ai_lord = lord + 1;
+            const int32_t slot = b.alloc_plan(kPlayer);
+            b.set_plan_keep(slot, s.x - 3, s.y - 3);
+            const AiBuildPlan& plan = ai_saved_state.castle_plans[size_t(slot)];
+            for (int32_t n = 1; n <= kLayoutsPerLord; ++n) {
+                datagen::make_castle_layout(lord, n, *made);
+                b.layout = *made;
+                b.rotate_layout_grids(plan.corner);
+                int32_t off = 0;
+                for (int32_t c = 0; c < kLayoutCells; ++c) {
+                    const int16_t code = b.layout.code_grid[size_t(c)];
+                    if (code == LAYOUT_CODE_EMPTY || code == LAYOUT_CODE_RESERVED) continue;
+                    off += map_rows.is_tile_in_play_area(plan.origin[0] + c % kLayoutSide,
+                                                         plan.origin[1] + c / kLayoutSide)
+                               ? 0
+                               : 1;
+                }
+                EXPECT_EQ(off, 0) << "(" << s.x << ", " << s.y << ") " << name_of(lord, n);
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <string>
 
 #include "app/section_table.h"
 #include "engine/files/file_manager.h"
@@ -298,6 +300,45 @@ TEST_F(GeneratedFolderTest, GeneratedMapsAreListedAndLoadBackEqual) {
     }
     EXPECT_EQ(sizes, (std::set<int32_t>{160, 200, 300, 400}));
     EXPECT_GT(shrubs, 20);
+}
+
+// A lord's woodcutters find trees a short walk from his start: trees on ground joined to the
+// start's, not on a plateau behind its cliffs or across water. The written maps are read back as
+// a game loads them, their keeps on the starts.
+TEST_F(GeneratedFolderTest, EveryStartOfTheSmallerMapsHasTreesWithinAWoodcuttersWalk) {
+    constexpr int32_t kReach = 60;
+    const auto joined = [](int32_t x, int32_t y, int32_t region) {
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if (is_on_diamond(x + dx, y + dy) &&
+                    world_map.region_layer[size_t(map_rows.tile_index(x + dx, y + dy))] == region)
+                    return true;
+        return false;
+    };
+    for (const std::string name : {"Coastline", "Highlands", "Marsh", "Islet"}) {
+        const auto maps = datagen::generated_maps();
+        const auto map =
+            std::find_if(maps.begin(), maps.end(),
+                         [&](const datagen::GeneratedMap& m) { return m.name == name; });
+        ASSERT_NE(map, maps.end()) << name;
+        world_map.reset_world();
+        ASSERT_EQ(MapPainter::load("mapsZenlith/" + name + ".map"), SectionError::none) << name;
+        for (const datagen::StartPosition& s : map->starts) {
+            // Below the keep, on the levelled ground in front of it.
+            const int32_t region =
+                world_map.region_layer[size_t(map_rows.tile_index(s.x, s.y + 6))];
+            ASSERT_GT(region, 0) << name;
+            bool found = false;
+            for (int32_t row = 1; row < kVegRows && !found; ++row) {
+                const Veg& v = veg_table.rows[size_t(row)];
+                if (!v.state || v.type < VEG_CHESTNUT || v.type > VEG_BIRCH) continue;
+                const int32_t x = map_rows.tile_x_of(v.tile), y = map_rows.tile_y_of(v.tile);
+                found = (x - s.x) * (x - s.x) + (y - s.y) * (y - s.y) <= kReach * kReach &&
+                        joined(x, y, region);
+            }
+            EXPECT_TRUE(found) << name << " start " << s.x << "," << s.y;
+        }
+    }
 }
 
 // Invaders need a way in: the map with an invasion in its scenario carries the signpost it names,

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "app/section_hooks.h"
 #include "app/section_table.h"
@@ -25,6 +26,7 @@
 #include "tools/datagen/data_set.h"
 #include "ui/ui_saved_state.h"
 #include "world/fly_table.h"
+#include "world/logic_bits.h"
 #include "world/map_search.h"
 #include "world/veg_table.h"
 #include "world/world_map.h"
@@ -232,6 +234,103 @@ void rocks(int32_t cx, int32_t cy, int32_t r, uint32_t density) {
     });
 }
 
+// How far from his start a lord's woodcutters are sure to find trees.
+constexpr int32_t kWoodReach = 60;
+
+// Ground a woodcutter walks over: no water, cliff, deposit or edge of the map.
+bool walkable(int32_t x, int32_t y) {
+    constexpr uint32_t kBarred =
+        LOGIC_SEA | LOGIC_OFF_MAP | LOGIC_ROCKS | LOGIC_WATER | LOGIC_STONE | LOGIC_IRON;
+    return is_on_diamond(x, y) &&
+           (world_map.logic_layer[size_t(map_rows.tile_index(x, y))] & kBarred) == 0;
+}
+
+// The ground a lord's woodcutters reach on foot from his start, out to their reach.
+class WalkFromStart {
+public:
+    explicit WalkFromStart(const StartPosition& s) : start_(s), reached_(size_t(kSide * kSide)) {
+        std::vector<StartPosition> open = {s};
+        mark(s.x, s.y);
+        while (!open.empty()) {
+            const StartPosition p = open.back();
+            open.pop_back();
+            for (const StartPosition step : {StartPosition{1, 0}, StartPosition{-1, 0},
+                                             StartPosition{0, 1}, StartPosition{0, -1}}) {
+                const int32_t x = p.x + step.x, y = p.y + step.y;
+                if (!within(x, y) || reaches(x, y) || !walkable(x, y)) continue;
+                mark(x, y);
+                open.push_back({x, y});
+            }
+        }
+    }
+    bool reaches(int32_t x, int32_t y) const { return within(x, y) && reached_[index(x, y)]; }
+    // Trees of the growing kinds on the ground reached.
+    bool finds_trees() const {
+        for (int32_t y = start_.y - kWoodReach; y <= start_.y + kWoodReach; ++y)
+            for (int32_t x = start_.x - kWoodReach; x <= start_.x + kWoodReach; ++x) {
+                if (!reaches(x, y)) continue;
+                // The layer holds small veg above the rows of the growing kinds.
+                const int32_t row = world_map.veg_layer[size_t(map_rows.tile_index(x, y))];
+                if (row <= 0 || row >= kVegRows) continue;
+                const Veg& v = veg_table.rows[size_t(row)];
+                if (v.state && v.type >= VEG_CHESTNUT && v.type <= VEG_BIRCH) return true;
+            }
+        return false;
+    }
+
+private:
+    static constexpr int32_t kSide = 2 * kWoodReach + 1;
+    bool within(int32_t x, int32_t y) const {
+        const int32_t dx = x - start_.x, dy = y - start_.y;
+        return dx * dx + dy * dy <= kWoodReach * kWoodReach;
+    }
+    size_t index(int32_t x, int32_t y) const {
+        return size_t((y - start_.y + kWoodReach) * kSide + (x - start_.x + kWoodReach));
+    }
+    void mark(int32_t x, int32_t y) { reached_[index(x, y)] = 1; }
+    StartPosition start_;
+    std::vector<uint8_t> reached_;
+};
+
+// Whether a wood of radius r may grow about (x, y): clear of every start's castle, and most of
+// its ground bare land of the map.
+bool wood_fits(int32_t x, int32_t y, int32_t r, std::span<const StartPosition> starts) {
+    for (const StartPosition& s : starts)
+        if (std::max(std::abs(x - s.x), std::abs(y - s.y)) < kCastleReach + r + 2) return false;
+    int32_t tiles = 0, open = 0;
+    disc(x, y, r, [&](int32_t px, int32_t py) {
+        ++tiles;
+        open += is_on_diamond(px, py) &&
+                world_map.logic_layer[size_t(map_rows.tile_index(px, py))] == 0;
+    });
+    return open * 4 >= tiles * 3;
+}
+
+// A wood on the grassland of each castle that has no trees within its woodcutters' reach: on the
+// first of sixteen sides, nearest first, where it fits and he can walk to it.
+void start_woods(std::span<const StartPosition> starts) {
+    constexpr int32_t kWoodRadius = 7;
+    // The sixteen sides, in hundredths of a step along each axis.
+    constexpr int32_t kSides[16][2] = {
+        {100, 0},  {92, 38},   {71, 71},   {38, 92},   {0, 100},  {-38, 92}, {-71, 71}, {-92, 38},
+        {-100, 0}, {-92, -38}, {-71, -71}, {-38, -92}, {0, -100}, {38, -92}, {71, -71}, {92, -38}};
+    for (const StartPosition& s : starts) {
+        const WalkFromStart walk(s);
+        if (walk.finds_trees()) continue;
+        bool planted = false;
+        for (int32_t d = kCastleReach + kWoodRadius + 2; !planted && d + kWoodRadius <= kWoodReach;
+             ++d) {
+            for (const auto& side : kSides) {
+                const int32_t x = s.x + side[0] * d / 100, y = s.y + side[1] * d / 100;
+                if (!walk.reaches(x, y) || !wood_fits(x, y, kWoodRadius, starts)) continue;
+                woods(x, y, kWoodRadius, 45);
+                planted = true;
+                break;
+            }
+        }
+    }
+}
+
 constexpr StartPosition kRiverlandsStarts[] = {{120, 120}, {280, 120}, {120, 285}, {280, 285}};
 constexpr StartPosition kCoastlineStarts[] = {{200, 260}, {270, 190}};
 constexpr StartPosition kHighlandsStarts[] = {{150, 230}, {240, 160}, {200, 200}};
@@ -240,11 +339,12 @@ constexpr StartPosition kMarshStarts[] = {{170, 230}, {235, 170}};
 // at home stand beyond the other's reach.
 constexpr StartPosition kIsletStarts[] = {{160, 200}, {240, 200}};
 constexpr StartPosition kSmallIsleStarts[] = {{180, 190}, {220, 210}};
-// Eight lordships in a ring about a lake, every start 75 tiles or more from its neighbours; the
-// slots take them in turn round the ring's opposite sides, so that a game of fewer players still
-// spreads over the map.
-constexpr StartPosition kShiresStarts[] = {{125, 125}, {270, 270}, {275, 125}, {125, 275},
-                                           {200, 50},  {200, 345}, {50, 200},  {345, 200}};
+// Eight lordships in a ring about a lake, every start 70 tiles or more from its neighbours and
+// far enough in from the map's edge that every lord's every layout, turned to face the lake,
+// lies whole on the land; the slots take them in turn round the ring's opposite sides, so that a
+// game of fewer players still spreads over the map.
+constexpr StartPosition kShiresStarts[] = {{125, 125}, {270, 270}, {272, 128}, {128, 272},
+                                           {200, 55},  {200, 335}, {55, 200},  {335, 200}};
 
 void paint_riverlands() {
     rolling_land(24);
@@ -292,6 +392,7 @@ void paint_highlands() {
     woods(245, 250, 8, 40);
     shrubs(200, 160, 10, 6);
     rocks(185, 150, 5, 30);
+    start_woods(kHighlandsStarts);
 }
 
 void paint_marsh() {
@@ -308,6 +409,7 @@ void paint_marsh() {
     woods(200, 235, 7, 30);
     shrubs(200, 170, 8, 12);
     rocks(230, 215, 3, 35);
+    start_woods(kMarshStarts);
 }
 
 // A long island across the map from its western end to its eastern, open water along its north
