@@ -80,5 +80,9 @@ LocalTime local_time_of(int64_t seconds);
 // Writes a whole file through a temporary beside it that replaces the old file only when every
 // byte reached the disk, so a failed write leaves the old file as it was. False on any failure.
 bool write_file_replacing(const std::string& path, std::span<const std::span<const uint8_t>> parts);
+// Whether write_file_replacing waits for the bytes to reach the disk (it does unless told not
+// to). A program that writes only into a folder it throws away, where a file need only be whole
+// to the programs reading it after, turns the wait off: each wait costs milliseconds.
+void set_writes_wait_for_disk(bool wait);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -14,6 +15,8 @@
 namespace platform {
 
 namespace {
+
+std::atomic<bool> writes_wait_for_disk{true};
 
 char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
@@ -175,6 +178,10 @@ LocalTime local_time_of(int64_t seconds) {
             tm.tm_min,         tm.tm_sec,     tm.tm_wday};
 }
 
+void set_writes_wait_for_disk(bool wait) {
+    writes_wait_for_disk.store(wait, std::memory_order_relaxed);
+}
+
 bool write_file_replacing(const std::string& path,
                           std::span<const std::span<const uint8_t>> parts) {
     std::string target = resolve_path(path);
@@ -195,7 +202,7 @@ bool write_file_replacing(const std::string& path,
             }
         }
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
+    if (ok && writes_wait_for_disk.load(std::memory_order_relaxed) && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
     if (!ok) ::unlink(temporary.c_str());

@@ -109,6 +109,10 @@ public:
     // a margin) around it, and no wall unless the item stands on walls.
     bool free(size_t k, int32_t x0, int32_t y0, int32_t side, int32_t margin,
               bool over_walls) const {
+        // The anchor first: on ground already built up most tries end there.
+        if (!inside(x0, y0)) return false;
+        const uint8_t anchor = use_[k][size_t(y0 * kLayoutSide + x0)];
+        if (anchor == USE_SOLID || (anchor == USE_WALL && !over_walls)) return false;
         for (int32_t y = y0 - margin; y < y0 + side + margin; ++y)
             for (int32_t x = x0 - margin; x < x0 + side + margin; ++x) {
                 if (!inside(x, y)) return false;
@@ -149,9 +153,10 @@ public:
     // Lays a building of the code at the free cell nearest the castle's middle (ties broken by the
     // seed), to be built at the step; false when it fits nowhere.
     bool building(int16_t code, int32_t step) {
+        const Shape shape = shape_of(code);
         for (const int32_t c : candidates()) {
             const Cell at{c % kLayoutSide, c / kLayoutSide};
-            if (!fits(code, at, false)) continue;
+            if (!fits(shape, at, false)) continue;
             take(code, at, USE_SOLID);
             set(at, code, step);
             return true;
@@ -309,17 +314,34 @@ private:
                 ground_.take(k, t.x + q.x - 1, t.y + q.y - 1, q.side + 2, USE_SOLID);
         }
     }
-    // Whether the code's building fits at the cell in every turn, with a cell of margin around
-    // it and its squares beside it; towers and gates stand on the walls.
-    bool fits(int16_t code, Cell at, bool on_walls) const {
+    // A building's footprint and the squares beside it in each turn, worked out once for all the
+    // cells it is tried at.
+    struct Shape {
+        int32_t side = 0;
+        std::array<std::vector<SiteSquare>, 4> squares;
+    };
+    static Shape shape_of(int16_t code) {
+        Shape shape;
         const int32_t kind = layout_code_to_build_kind(code);
-        const int32_t side = footprint_size_of_build_kind(kind);
+        shape.side = footprint_size_of_build_kind(kind);
         for (size_t k = 0; k < kCorners.size(); ++k) {
-            const Cell t = turned(kCorners[k], at);
-            if (!ground_.free(k, t.x, t.y, side, on_walls ? 0 : 1, on_walls)) return false;
             SiteSquare q{};
             const int32_t facing = faces_the_corner(kind) ? int32_t(k) : 0;
             for (int32_t n = 0; site_attached_square(kind, facing, n, q); ++n)
+                shape.squares[k].push_back(q);
+        }
+        return shape;
+    }
+    // Whether the code's building fits at the cell in every turn, with a cell of margin around
+    // it and its squares beside it; towers and gates stand on the walls.
+    bool fits(int16_t code, Cell at, bool on_walls) const {
+        return fits(shape_of(code), at, on_walls);
+    }
+    bool fits(const Shape& shape, Cell at, bool on_walls) const {
+        for (size_t k = 0; k < kCorners.size(); ++k) {
+            const Cell t = turned(kCorners[k], at);
+            if (!ground_.free(k, t.x, t.y, shape.side, on_walls ? 0 : 1, on_walls)) return false;
+            for (const SiteSquare& q : shape.squares[k])
                 if (!ground_.free(k, t.x + q.x, t.y + q.y, q.side, 0, false)) return false;
         }
         return true;
@@ -341,17 +363,21 @@ private:
     // back to the map's edge, where a start near it leaves the least land.
     const std::vector<int32_t>& candidates() {
         if (!order_.empty()) return order_;
-        order_.resize(kLayoutCells);
-        for (int32_t i = 0; i < kLayoutCells; ++i)
-            order_[size_t(i)] = i;
-        auto key = [this](int32_t c) {
+        // Sorted by (distance, the seed's number, cell), packed in one word (8, 32 and 14 bits):
+        // the cell breaks ties as a stable sort of the cells in order would.
+        static_assert(kLayoutCells <= (1 << 14) && 2 * kLast < (1 << 8));
+        std::vector<uint64_t> keyed(static_cast<size_t>(kLayoutCells));
+        for (int32_t c = 0; c < kLayoutCells; ++c) {
             const int32_t dx = std::abs(2 * (c % kLayoutSide) - kLast);
             const int32_t fy = 2 * (c / kLayoutSide) - kLast;
             const int32_t dy = fy < 0 ? -fy : fy * 2;
-            return std::pair(std::max(dx, dy), mix(seed_, uint32_t(c)));
-        };
-        std::stable_sort(order_.begin(), order_.end(),
-                         [&](int32_t a, int32_t b) { return key(a) < key(b); });
+            keyed[size_t(c)] = uint64_t(std::max(dx, dy)) << 46 |
+                               uint64_t(mix(seed_, uint32_t(c))) << 14 | uint64_t(c);
+        }
+        std::sort(keyed.begin(), keyed.end());
+        order_.resize(keyed.size());
+        for (size_t i = 0; i < keyed.size(); ++i)
+            order_[i] = int32_t(keyed[i] & ((1 << 14) - 1));
         return order_;
     }
 

@@ -23,6 +23,7 @@
 
 #include "app/win_main.h"
 #include "engine/files/section_file.h"
+#include "platform/os.h"
 #include "rules/game_session.h"
 #include "tools/harness/harness.h"
 #include "tools/harness/network_game.h"
@@ -127,6 +128,9 @@ struct SaveAt {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every file a run writes (its saves, the stand-in layouts, a mission's map) is read back by
+    // this run or the next one, none after a crash: waiting for each to reach the disk is waste.
+    platform::set_writes_wait_for_disk(false);
     std::string map_name = "Riverlands", script_path, load_path;
     int32_t ticks = -1, every = 1;
     std::vector<SaveAt> saves;
