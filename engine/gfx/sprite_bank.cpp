@@ -341,25 +341,33 @@ void SpriteBank::draw_tgx(int32_t slot, int32_t x, int32_t y) {
     draw_tgx_runs(x, y, runs);
 }
 
-void SpriteBank::draw_tgx_runs(int32_t x, int32_t y, const TgxRuns& image) {
-    uint16_t* target;
-    int32_t pitch_pixels, target_width, target_height;
+SpriteBank::PictureTarget SpriteBank::picture_target() const {
+    PictureTarget t;
     if (tgx_target == 1) {
-        target = display.buffer_pixels;
-        pitch_pixels = kMapBufferWidth;
-        target_width = kMapBufferWidth;
-        target_height = kMapBufferHeight;
+        t.pixels = display.buffer_pixels;
+        t.pitch_pixels = kMapBufferWidth;
+        t.width = kMapBufferWidth;
+        t.height = kMapBufferHeight;
     } else {
-        target = display.screen_pixels;
-        pitch_pixels = display.pitch / 2;
-        target_width = display.width;
-        target_height = display.height;
+        t.pixels = display.screen_pixels;
+        t.pitch_pixels = display.pitch / 2;
+        t.width = display.width;
+        t.height = display.height;
     }
-    if (!target || image.made_from.height <= 0) return;
+    // The clip rectangle never reaches outside the target.
+    t.clip_x1 = std::max(tgx_clip_x1, 0);
+    t.clip_x2 = std::min(tgx_clip_x2, t.width);
+    t.clip_y1 = std::max(tgx_clip_y1, 0);
+    t.clip_y2 = std::min(tgx_clip_y2, t.height);
+    return t;
+}
+
+void SpriteBank::draw_tgx_runs(int32_t x, int32_t y, const TgxRuns& image) {
+    const PictureTarget t = picture_target();
+    if (!t.pixels || image.made_from.height <= 0) return;
     // As decode_tgx: clipped to the clip rectangle, ending at the first damaged line (a line above
     // the clip included).
-    const int32_t cx1 = std::max(tgx_clip_x1, 0), cx2 = std::min(tgx_clip_x2, target_width);
-    const int32_t cy1 = std::max(tgx_clip_y1, 0), cy2 = std::min(tgx_clip_y2, target_height);
+    const int32_t cx1 = t.clip_x1, cx2 = t.clip_x2, cy1 = t.clip_y1, cy2 = t.clip_y2;
     const int64_t last = std::min<int64_t>(int64_t(y) + image.made_from.height, cy2);
     for (int64_t row = y; row < last; ++row) {
         const int32_t l = int32_t(row - y);
@@ -369,7 +377,7 @@ void SpriteBank::draw_tgx_runs(int32_t x, int32_t y, const TgxRuns& image) {
             if (!whole) return;
             continue;
         }
-        uint16_t* line = target + size_t(row) * size_t(pitch_pixels);
+        uint16_t* line = t.pixels + size_t(row) * size_t(t.pitch_pixels);
         for (uint32_t k = image.line_first[size_t(l)]; k < image.line_first[size_t(l) + 1]; ++k) {
             const TgxRuns::Run& run = image.runs[k];
             const int64_t left = int64_t(x) + run.column;
@@ -384,23 +392,9 @@ void SpriteBank::draw_tgx_runs(int32_t x, int32_t y, const TgxRuns& image) {
 }
 
 void SpriteBank::decode_tgx(int32_t x, int32_t y, const RleSprite& image) {
-    uint16_t* target;
-    int32_t pitch_pixels, target_width, target_height;
-    if (tgx_target == 1) {
-        target = display.buffer_pixels;
-        pitch_pixels = kMapBufferWidth;
-        target_width = kMapBufferWidth;
-        target_height = kMapBufferHeight;
-    } else {
-        target = display.screen_pixels;
-        pitch_pixels = display.pitch / 2;
-        target_width = display.width;
-        target_height = display.height;
-    }
-    if (!target || image.height <= 0) return;
-    // The clip rectangle never reaches outside the target.
-    const int32_t cx1 = std::max(tgx_clip_x1, 0), cx2 = std::min(tgx_clip_x2, target_width);
-    const int32_t cy1 = std::max(tgx_clip_y1, 0), cy2 = std::min(tgx_clip_y2, target_height);
+    const PictureTarget t = picture_target();
+    if (!t.pixels || image.height <= 0) return;
+    const int32_t cx1 = t.clip_x1, cx2 = t.clip_x2, cy1 = t.clip_y1, cy2 = t.clip_y2;
     const int64_t last = std::min<int64_t>(int64_t(y) + image.height, cy2);
     RleCursor cursor(image.data, image.width, 2);
     for (int64_t row = y; row < last; ++row) {
@@ -408,7 +402,7 @@ void SpriteBank::decode_tgx(int32_t x, int32_t y, const RleSprite& image) {
             if (!cursor.skip_line()) return;
             continue;
         }
-        uint16_t* line = target + size_t(row) * size_t(pitch_pixels);
+        uint16_t* line = t.pixels + size_t(row) * size_t(t.pitch_pixels);
         const bool whole =
             cursor.line([&](uint8_t kind, int32_t column, int32_t n, const uint8_t* pixels) {
                 const int64_t left = int64_t(x) + column;

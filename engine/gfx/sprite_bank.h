@@ -245,6 +245,13 @@ struct SpriteBank {
     void decode_tgx(int32_t x, int32_t y, const RleSprite& image);
     // The same from the picture's runs, as draw_tgx draws a slot.
     void draw_tgx_runs(int32_t x, int32_t y, const TgxRuns& runs);
+    // Where the pictures go now (the screen or the map buffer) and the clip rectangle within it.
+    struct PictureTarget {
+        uint16_t* pixels = nullptr;
+        int32_t pitch_pixels = 0, width = 0, height = 0;
+        int32_t clip_x1 = 0, clip_x2 = 0, clip_y1 = 0, clip_y2 = 0;
+    };
+    PictureTarget picture_target() const;
     // Releases every permanent and temporary picture.
     void release_pictures();
 
