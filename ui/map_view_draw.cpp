@@ -21,6 +21,7 @@
 
 #include "chimps/chimp.h"
 #include "chimps/chimp_table.h"
+#include "engine/core/cache_requests.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/worker_pool.h"
 #include "engine/gfx/blend_tables.h"
@@ -300,26 +301,26 @@ void prefetch_cell_layers(int32_t t, int32_t t_front) {
     if (t <= 0 || t >= kTileCount) return;
     const WorldMap& w = world_map;
     const size_t i = size_t(t);
-    __builtin_prefetch(&w.logic_layer[i]);
-    __builtin_prefetch(&w.tile_flags16_layer[i]);
-    __builtin_prefetch(&w.tile_gfx_layer[i]);
-    __builtin_prefetch(&w.tile_random_layer[i]);
-    __builtin_prefetch(&w.logic2_layer[i]);
-    __builtin_prefetch(&w.structure_layer[i]);
-    __builtin_prefetch(&w.height_layer[i]);
-    __builtin_prefetch(&w.display_height_layer[i]);
-    __builtin_prefetch(&w.preview_layer[i]);
-    __builtin_prefetch(&w.chimp_head_layer[i]);
-    __builtin_prefetch(&w.fly_head_layer[i]);
-    __builtin_prefetch(&w.fly_reserved_layer[i]);
-    __builtin_prefetch(&w.veg_layer[i]);
-    __builtin_prefetch(&w.side_gfx_layer[i]);
-    __builtin_prefetch(&w.overlay_piece_layer[i]);
-    __builtin_prefetch(&map_view.overlay_heads[i]);
+    ask_to_read(&w.logic_layer[i]);
+    ask_to_read(&w.tile_flags16_layer[i]);
+    ask_to_read(&w.tile_gfx_layer[i]);
+    ask_to_read(&w.tile_random_layer[i]);
+    ask_to_read(&w.logic2_layer[i]);
+    ask_to_read(&w.structure_layer[i]);
+    ask_to_read(&w.height_layer[i]);
+    ask_to_read(&w.display_height_layer[i]);
+    ask_to_read(&w.preview_layer[i]);
+    ask_to_read(&w.chimp_head_layer[i]);
+    ask_to_read(&w.fly_head_layer[i]);
+    ask_to_read(&w.fly_reserved_layer[i]);
+    ask_to_read(&w.veg_layer[i]);
+    ask_to_read(&w.side_gfx_layer[i]);
+    ask_to_read(&w.overlay_piece_layer[i]);
+    ask_to_read(&map_view.overlay_heads[i]);
     if (t_front <= 0 || t_front >= kTileCount) return;
-    __builtin_prefetch(&w.logic_layer[size_t(t_front)]);
-    __builtin_prefetch(&w.tile_flags16_layer[size_t(t_front)]);
-    __builtin_prefetch(&w.height_layer[size_t(t_front)]);
+    ask_to_read(&w.logic_layer[size_t(t_front)]);
+    ask_to_read(&w.tile_flags16_layer[size_t(t_front)]);
+    ask_to_read(&w.height_layer[size_t(t_front)]);
 }
 
 // The cells of the grid row being drawn that the second and third passes visit.
