@@ -9,6 +9,7 @@
 #include "engine/gfx/button_scratch.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
+#include "engine/gfx/pixel_format.h"
 #include "engine/gfx/rle_blit.h"
 #include "engine/gfx/sprite_tables.h"
 #include "platform/clock.h"
@@ -480,7 +481,8 @@ struct Gm1Staged {
     std::vector<uint32_t> offsets, sizes;
     std::vector<Gm1ImageHeader> images;
     std::vector<int64_t> data_at, data_size;
-    int64_t copied = 0;  // bytes of data the images own (shared ones own none)
+    std::vector<int64_t> pool_at;  // where each image's data lies in the pool once placed
+    int64_t copied = 0;            // bytes of data the images own (shared ones own none)
 };
 
 namespace {
@@ -489,28 +491,37 @@ bool known_gm1_type(uint32_t type) {
     return type >= GM1_TYPE_RLE && type <= GM1_TYPE_RAW_KEYED;
 }
 
-// Why image i's data cannot be drawn as its file's type says, or null.
-const char* gm1_image_fault(uint32_t type, const Gm1ImageHeader& ih, const uint8_t* data,
-                            int64_t bytes) {
-    const std::span<const uint8_t> image{data, size_t(bytes)};
+// Why an image's data cannot be drawn as its file's type says, or null. With `convert` the
+// pixels are turned to 565 by the same walk that checks the lines, so that loading walks each
+// image once: the conversion rewrites pixels only, never a token, so lines found whole stay whole.
+const char* gm1_image_fault(uint32_t type, const Gm1ImageHeader& ih, uint8_t* data, int64_t bytes,
+                            bool convert) {
+    auto lines_whole = [&](uint8_t* at, int64_t n, int32_t width, int32_t height, int32_t pixel) {
+        if (convert && pixel == 2) return SpriteBank::convert_rle_to_565(at, n, width, height);
+        return rle_is_valid({at, size_t(n)}, width, height, pixel);
+    };
     switch (type) {
         case GM1_TYPE_RLE:
         case GM1_TYPE_GLYPH:
         case GM1_TYPE_RLE_OTHER:
-            return rle_is_valid(image, ih.width, ih.height, 2) ? nullptr : "damaged image lines";
+            return lines_whole(data, bytes, ih.width, ih.height, 2) ? nullptr
+                                                                    : "damaged image lines";
         case GM1_TYPE_PALETTE:
-            return rle_is_valid(image, ih.width, ih.height, 1) ? nullptr : "damaged image lines";
+            return lines_whole(data, bytes, ih.width, ih.height, 1) ? nullptr
+                                                                    : "damaged image lines";
         case GM1_TYPE_TILE:
             if (bytes < kTileDiamondBytes) return "tile shorter than its diamond";
+            if (convert) convert_span_to_565(data, kTileDiamondBytes, false);
             if (!ih.has_upper_part) return nullptr;
             if (ih.upper_width < 0 || ih.offset_y + 7 < 0) return "negative tile upper part";
-            return rle_is_valid(image.subspan(kTileDiamondBytes), ih.upper_width, ih.offset_y + 7,
-                                2)
+            return lines_whole(data + kTileDiamondBytes, bytes - kTileDiamondBytes, ih.upper_width,
+                               ih.offset_y + 7, 2)
                        ? nullptr
                        : "damaged tile upper part";
         default:
-            return bytes >= int64_t(ih.width) * ih.height * 2 ? nullptr
-                                                              : "raw image shorter than its size";
+            if (bytes < int64_t(ih.width) * ih.height * 2) return "raw image shorter than its size";
+            if (convert) convert_span_to_565(data, int32_t(bytes), type == GM1_TYPE_RAW_KEYED);
+            return nullptr;
     }
 }
 
@@ -564,50 +575,48 @@ const char* SpriteBank::check_gm1(Gm1Staged& g) const {
             g.data_size[i] = g.sizes[i];
             g.copied += g.sizes[i];
         }
-        if (const char* why =
-                gm1_image_fault(h.type, ih, tgx_area.get() + g.data_at[i], g.data_size[i]))
-            return why;
     }
     if (pool_used + g.copied > pool_size) return "the sprite pool is full";
     return nullptr;
 }
 
-const char* SpriteBank::commit_gm1(int32_t file, const Gm1Staged& g) {
+const char* SpriteBank::place_gm1(Gm1Staged& g) {
+    // Each image is copied to the free end of the pool and checked (and converted) there, as
+    // the blitters will read it. Nothing is kept until the whole file passed: the pool's used
+    // part ends where it did.
+    const bool convert = display.pixel_format == 0x565;
+    g.pool_at.assign(g.images.size(), 0);
+    int64_t at = pool_used;
+    for (size_t i = 0; i < g.images.size(); ++i) {
+        const bool shared = (g.images[i].flags & GM1_IMAGE_SHARED) != 0;
+        if (shared) {
+            g.pool_at[i] = g.pool_at[i - 1];
+        } else {
+            std::memcpy(pool.get() + at, tgx_area.get() + g.data_at[i], size_t(g.data_size[i]));
+            g.pool_at[i] = at;
+            at += g.data_size[i];
+        }
+        // A shared image's data was converted with its lender's.
+        if (const char* why = gm1_image_fault(g.header.type, g.images[i], pool.get() + g.pool_at[i],
+                                              g.data_size[i], convert && !shared))
+            return why;
+    }
+    return nullptr;
+}
+
+void SpriteBank::commit_gm1(int32_t file, const Gm1Staged& g) {
     const int32_t first = next_image;
-    int32_t at = pool_used;
     for (size_t i = 0; i < g.images.size(); ++i) {
         const int32_t image = first + int32_t(i);
         image_file[size_t(image)] = file;
         image_headers[size_t(image)] = g.images[i];
         image_sizes[size_t(image)] = int32_t(g.data_size[i]);
-        if (g.images[i].flags & GM1_IMAGE_SHARED) {
-            image_offsets[size_t(image)] = image_offsets[size_t(image) - 1];
-            continue;
-        }
-        std::memcpy(pool.get() + at, tgx_area.get() + g.data_at[i], size_t(g.data_size[i]));
-        image_offsets[size_t(image)] = at;
-        at += int32_t(g.data_size[i]);
+        image_offsets[size_t(image)] = int32_t(g.pool_at[i]);
+        palette_span_form[size_t(image)] = nullptr;
     }
     gm1_headers[size_t(file)] = g.header;
     if (g.header.type == GM1_TYPE_PALETTE) convert_palette_set_to_565(file);
-    for (size_t i = 0; i < g.images.size(); ++i) {
-        if (!(g.images[i].flags & GM1_IMAGE_SHARED)) convert_gm1_image(file, first + int32_t(i));
-    }
-    // The conversion was the last change to the bytes: what the blitters will read is checked
-    // once more as it now stands.
-    for (size_t i = 0; i < g.images.size(); ++i) {
-        const int32_t image = first + int32_t(i);
-        const uint8_t* data = pool.get() + image_offsets[size_t(image)];
-        if (const char* why =
-                gm1_image_fault(g.header.type, g.images[i], data, image_sizes[size_t(image)])) {
-            std::memset(&gm1_headers[size_t(file)], 0, sizeof(Gm1Header));
-            return why;
-        }
-    }
-    pool_used = at;
-    for (size_t i = 0; i < g.images.size(); ++i)
-        palette_span_form[size_t(first) + i] = nullptr;
-    return nullptr;
+    pool_used += int32_t(g.copied);
 }
 
 namespace {
@@ -677,7 +686,8 @@ void SpriteBank::load_gm1(int32_t file, const char* name) {
     const char* why = read_gm1(f, size, staged);
     std::fclose(f);
     if (!why) why = check_gm1(staged);
-    if (!why) why = commit_gm1(file, staged);
+    if (!why) why = place_gm1(staged);
+    if (!why) commit_gm1(file, staged);
     if (why) {
         std::fprintf(stderr, "sprites: %s refused: %s\n", path.c_str(), why);
         std::memset(&header, 0, sizeof header);

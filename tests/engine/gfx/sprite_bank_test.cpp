@@ -169,6 +169,78 @@ TEST_F(SpriteBankTest, PaletteImagesDrawThroughThePlayersPalette) {
     EXPECT_EQ(sprite_bank.palette_span_form[size_t(sprite_bank.image_number(1, 1))], nullptr);
 }
 
+// Every image is converted to the display's format once as its file loads, by its file's type:
+// raw pixels whole, keyed ones but for the key, a tile's diamond without a key and its upper part
+// as run-length data, palette images not at all (their palettes instead). A shared image's data is
+// its lender's, converted once; on a 555 display nothing changes.
+TEST_F(SpriteBankTest, ImagesConvertOnceByTheirFilesTypeAsTheyLoad) {
+    const uint16_t white = 0x7FFF, key = 0xF81F;  // 555 white and the stored colour key
+    struct Case {
+        const char* what;
+        uint32_t type;
+        bool upper;              // a tile with an upper part
+        size_t at;               // where the two pixels start in the image's data, in bytes
+        uint16_t first, second;  // the image's two pixels (a tile: its diamond's first two)
+        uint16_t want_first, want_second;
+    };
+    const Case cases[] = {
+        {"raw", GM1_TYPE_RAW, false, 0, white, key, 0xFFDF, 0xF01F},
+        {"raw keyed", GM1_TYPE_RAW_KEYED, false, 0, white, key, 0xFFDF, key},
+        {"tile", GM1_TYPE_TILE, false, 0, key, white, 0xF01F, 0xFFDF},
+        {"tile upper part", GM1_TYPE_TILE, true, 0, key, white, 0xF01F, 0xFFDF},
+        {"run-length", GM1_TYPE_RLE, false, 1, white, white, 0xFFDF, 0xFFDF},  // a copy run
+    };
+    auto word = [](const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); };
+    for (const bool on_565 : {true, false}) {
+        platform::null_screen_set_format(on_565 ? platform::kPixelFormat565
+                                                : platform::kPixelFormat555);
+        display.set_video_mode(1, SCREEN_MODE_800X600);
+        for (const Case& c : cases) {
+            Gm1File f;
+            f.type = c.type;
+            Gm1Image image;
+            image.picture = Picture(2, 1);
+            image.picture.at(0, 0) = c.first;
+            image.picture.at(1, 0) = c.second;
+            if (c.type == GM1_TYPE_TILE) {
+                image.diamond = {c.first, c.second};
+                image.picture = c.upper ? Picture(1, 1, white) : Picture();
+            }
+            f.images.push_back(image);
+            Gm1Image shared = image;
+            shared.header.flags = GM1_IMAGE_SHARED;
+            shared.header.relative_image = -1;
+            f.images.push_back(shared);
+            write_gm1("c", f);
+            load({"c"});
+            ASSERT_EQ(sprite_bank.files_refused, 0) << c.what;
+            const uint8_t* data = sprite_bank.image_data(sprite_bank.image_number(1, 1));
+            ASSERT_EQ(data, sprite_bank.image_data(sprite_bank.image_number(1, 2))) << c.what;
+            EXPECT_EQ(word(data + c.at), on_565 ? c.want_first : c.first) << c.what;
+            EXPECT_EQ(word(data + c.at + 2), on_565 ? c.want_second : c.second) << c.what;
+            if (c.upper) {  // past the diamond: a copy run of one pixel
+                EXPECT_EQ(word(data + kTileDiamondBytes + 1), on_565 ? 0xFFDF : white);
+            }
+        }
+    }
+    Gm1File palette;
+    palette.type = GM1_TYPE_PALETTE;
+    palette.palettes[0][7] = white;
+    Picture indexes(2, 1);
+    indexes.at(0, 0) = indexes.at(1, 0) = 7;
+    palette.images.push_back({indexes, {}, {}});
+    for (const bool on_565 : {true, false}) {
+        platform::null_screen_set_format(on_565 ? platform::kPixelFormat565
+                                                : platform::kPixelFormat555);
+        display.set_video_mode(1, SCREEN_MODE_800X600);
+        write_gm1("p", palette);
+        load({"p"});
+        EXPECT_EQ(sprite_bank.gm1_headers[1].palettes[0][7], on_565 ? 0xFFDF : white);
+        const uint8_t* data = sprite_bank.image_data(sprite_bank.image_number(1, 1));
+        EXPECT_EQ(data[1], 7);  // a copy run of two indexes, unchanged
+    }
+}
+
 // Damaged sprite files: each is refused with a line naming it, its images draw nothing and the
 // files after it load as usual.
 TEST_F(SpriteBankTest, DamagedSpriteFilesAreRefused) {
