@@ -9,6 +9,7 @@
 #include "engine/gfx/sprite_bank.h"
 #include "platform/clock.h"
 #include "platform/os.h"
+#include "platform/screen.h"
 #include "ui/screen_manager.h"
 
 namespace {
@@ -30,7 +31,12 @@ void present_and_watch_for_menu() {
         last_view = screen_manager.current_view;
     }
     if (screen_manager.current_view != VIEW_MAIN_MENU || display.quit_request) return;
-    std::printf("main menu after %u ms\n", platform::clock_ms() - timing_entry_ms);
+    const uint32_t now = platform::clock_ms();
+    if (steps_shown) {
+        std::printf("  %-24s %5u ms (slept in the views' flips)\n", "refresh waits",
+                    platform::screen_refresh_waits_ms());
+    }
+    std::printf("main menu after %u ms\n", now - timing_entry_ms);
     std::fflush(stdout);
     display.quit_request = 1;
 }
@@ -63,6 +69,8 @@ int time_sprite_load() {
     std::string path = platform::program_path();
     if (size_t cut = path.find_last_of('/'); cut != std::string::npos) path.resize(cut);
     platform::set_working_folder(path);
+    // The images are converted to the screen's format as they load, as at start-up.
+    display.pixel_format = platform::screen_pixel_format();
     const uint32_t start = platform::clock_ms();
     sprite_bank.load_gm1_list();
     std::printf("sprite files loaded in %u ms\n", platform::clock_ms() - start);
