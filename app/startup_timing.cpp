@@ -7,6 +7,7 @@
 #include "app/win_main.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
+#include "frontend/front_end_menus.h"
 #include "platform/clock.h"
 #include "platform/os.h"
 #include "platform/screen.h"
@@ -19,9 +20,21 @@ void (*timed_present)();
 bool steps_shown;
 uint32_t last_step_ms;
 int32_t last_view = -1;
+// The flips' sleeps outside the intro's first moments, which no one can cut short.
+uint32_t intro_shown_ms;
+uint32_t waits_seen_ms;
+uint32_t waits_outside_intro_ms;
 
 void present_and_watch_for_menu() {
     timed_present();
+    const uint32_t now = platform::clock_ms();
+    const uint32_t waits = platform::screen_refresh_waits_ms();
+    if (screen_manager.current_view == VIEW_INTRO_VIDEO && last_view != VIEW_INTRO_VIDEO)
+        intro_shown_ms = now;
+    const bool in_intro_hold = screen_manager.current_view == VIEW_INTRO_VIDEO &&
+                               now - intro_shown_ms <= uint32_t(kIntroSkipAfterMs);
+    if (!in_intro_hold) waits_outside_intro_ms += waits - waits_seen_ms;
+    waits_seen_ms = waits;
     if (screen_manager.current_view != last_view) {
         if (last_view >= 0) {
             char step[32];
@@ -31,10 +44,9 @@ void present_and_watch_for_menu() {
         last_view = screen_manager.current_view;
     }
     if (screen_manager.current_view != VIEW_MAIN_MENU || display.quit_request) return;
-    const uint32_t now = platform::clock_ms();
     if (steps_shown) {
-        std::printf("  %-24s %5u ms (slept in the views' flips)\n", "refresh waits",
-                    platform::screen_refresh_waits_ms());
+        std::printf("  %-24s %5u ms (slept in flips, the intro's first %d ms aside)\n",
+                    "refresh waits", waits_outside_intro_ms, kIntroSkipAfterMs);
     }
     std::printf("main menu after %u ms\n", now - timing_entry_ms);
     std::fflush(stdout);
