@@ -330,12 +330,16 @@ private:
     BlitTarget scratch_target() const;
     BlitTarget face_tile_target() const;
     BlitTarget terrain_target() const;
-    // Loading a sprite file: read it aside, check its tables, place its images past the pool's
-    // used part (checked and converted there), then keep them. Each step but the last returns
-    // why the file is refused, or null.
-    const char* read_gm1(std::FILE* f, long size, Gm1Staged& staged);
+    // Loading a sprite file: read its tables, check them, place its images in the pool from
+    // `at` on (checked and converted there), then keep them. Each step but the last returns why
+    // the file is refused, or null. `first` is the number its first image would take.
+    const char* read_gm1(std::FILE* f, long size, Gm1Staged& staged, int32_t first) const;
     const char* check_gm1(Gm1Staged& staged) const;
-    const char* place_gm1(Gm1Staged& staged);
+    const char* place_gm1(Gm1Staged& staged, const uint8_t* data, int64_t at) const;
+    // A list's files are read, checked and placed ahead on several threads, then kept in order.
+    void read_gm1_list_ahead(const char* const* names, std::vector<Gm1Staged>& files);
+    void keep_gm1(int32_t file, const char* name, Gm1Staged& staged);
+    void refuse_gm1(int32_t file, const std::string& path, const char* why);
     void commit_gm1(int32_t file, const Gm1Staged& staged);
     // The span form of palette image g (checked as it stands), made now if it is not yet.
     const uint8_t* palette_spans(int32_t g) const;

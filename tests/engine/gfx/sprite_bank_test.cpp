@@ -299,6 +299,53 @@ TEST_F(SpriteBankTest, DamagedSpriteFilesAreRefused) {
     }
 }
 
+// The files of a list are read ahead side by side, each placed as if every file before it loads;
+// a refused file among them leaves the files after it exactly as a list without it would: the
+// same image numbers, the same pool, the same pixels.
+TEST_F(SpriteBankTest, FilesAfterARefusedOneLoadAsIfItWereNotThere) {
+    write_gm1("a", rle_file({3, 5}, 0x1111));
+    Gm1File b = rle_file({4, 6, 2}, 0x2222);
+    b.images[1].picture.at(1, 1) = 0x3333;
+    write_gm1("b", b);
+    Gm1File shared = rle_file({4}, 0x4444);
+    Gm1Image lent{solid(4, 2, 0x4444), {}, {}};
+    lent.header.flags = GM1_IMAGE_SHARED;
+    lent.header.relative_image = -1;
+    shared.images.push_back(lent);
+    write_gm1("c", shared);
+    std::vector<uint8_t> damaged = datagen::gm1_bytes(rle_file({3, 3}));
+    damaged.back() = 0x1F;  // its last line runs past its data: refused once its images are read
+    write_bytes("gm/bad.gm1", damaged);
+    struct Loaded {
+        int32_t pool_used;
+        std::vector<int32_t> first_images;
+        std::vector<uint8_t> pool;
+    };
+    auto load_and_keep = [&](std::vector<const char*> names) {
+        testing::internal::CaptureStderr();
+        load(names);
+        testing::internal::GetCapturedStderr();
+        Loaded l{sprite_bank.pool_used, {}, {}};
+        for (size_t f = 1; f <= names.size(); ++f)
+            l.first_images.push_back(sprite_bank.image_number(int32_t(f), 1));
+        l.pool.assign(sprite_bank.pool.get(), sprite_bank.pool.get() + sprite_bank.pool_used);
+        return l;
+    };
+    const Loaded without = load_and_keep({"a", "absent", "b", "c"});
+    const Loaded with = load_and_keep({"a", "bad", "b", "c"});
+    EXPECT_EQ(sprite_bank.files_refused, 1);
+    EXPECT_EQ(with.pool_used, without.pool_used);
+    EXPECT_EQ(with.first_images, without.first_images);
+    EXPECT_EQ(with.pool, without.pool);
+    const int32_t g = sprite_bank.image_number(3, 2);
+    ASSERT_NE(g, 0);
+    sprite_bank.draw_target = 0;
+    sprite_bank.draw_image(3, 2, 0, 0);
+    EXPECT_EQ(screen(1, 1), pixel_555_to_565(0x3333));
+    EXPECT_EQ(sprite_bank.image_data(sprite_bank.image_number(4, 2)),
+              sprite_bank.image_data(sprite_bank.image_number(4, 1)));
+}
+
 TEST_F(SpriteBankTest, AFileThatOverfillsThePoolIsRefused) {
     sprite_bank.construct(10, 4096);
     write_gm1("big", rle_file({30, 30}));  // 16 bytes of fill runs
