@@ -283,6 +283,25 @@ bool read_blocks(const char* path, Take&& take) {
     return true;
 }
 
+// Reads a whole file into `bytes`, sized once from its length; false when it cannot be opened.
+// A file that is not what its length said (one still being written) is read to its end all the
+// same.
+bool read_whole(const char* path, std::vector<uint8_t>& bytes) {
+    std::FILE* f = open_for_reading(path);
+    if (!f) return false;
+    long length = 0;
+    if (std::fseek(f, 0, SEEK_END) == 0) length = std::max(std::ftell(f), 0L);
+    std::rewind(f);
+    bytes.resize(size_t(length));
+    bytes.resize(length > 0 ? std::fread(bytes.data(), 1, bytes.size(), f) : 0);
+    uint8_t block[4096];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0)
+        bytes.insert(bytes.end(), block, block + n);
+    std::fclose(f);
+    return true;
+}
+
 }  // namespace
 
 int32_t FileManager::file_byte_sum(const char* path) {
@@ -385,10 +404,7 @@ void FileManager::build_map_list(int32_t show_bar) {
         MapListRow& row = map_list_rows[i];
         row = {};
         // The map is read once: its sum, its header and its check all come from these bytes.
-        bytes.clear();
-        const bool opened = read_blocks(current_path(), [&](std::span<const uint8_t> b) {
-            bytes.insert(bytes.end(), b.begin(), b.end());
-        });
+        const bool opened = read_whole(current_path(), bytes);
         row.byte_sum = opened ? byte_sum(bytes, 0) : -1;
         const SectionError header_error =
             opened ? section_file.read_header(0, &bytes) : SectionError::cannot_open;
