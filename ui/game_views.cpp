@@ -1164,9 +1164,11 @@ constexpr Control panel_button(int32_t x, int32_t y, int32_t width, int32_t heig
                           DRAW_KIND_PLAIN, -1, -1);
 }
 constexpr int32_t kSwitchX = 440, kSwitchWidth = 110, kWideButton = 100, kWideHeight = 26;
+// Right of the workshop's lines, under its type switch.
 constexpr Control product_button(int32_t i) {
-    return panel_button(180 + i * (kWideButton + 10), kPanelTop + 30, kWideButton, kWideHeight,
-                        choose_product, i, draw_product_button);
+    return panel_button(kSwitchX + kSwitchWidth - kWideButton - (1 - i) * (kWideButton + 10),
+                        kPanelTop + 30, kWideButton, kWideHeight, choose_product, i,
+                        draw_product_button);
 }
 constexpr Control mercenary_button(int32_t i) {
     return panel_button(20 + i * (kRecruitWidth + 4), kRecruitY, kRecruitWidth, kRecruitHeight,
