@@ -13,6 +13,7 @@
 #include "engine/sound/fx_manager.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
+#include "frontend/front_end_state.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
@@ -473,9 +474,19 @@ void draw_type_switch(int32_t) {
     draw_caption_button(off ? "Switched off" : "Working", b.lit != 0, !off, false);
 }
 
+namespace {
+// A product button is there only while this game has the weapon (a game type or a mission may
+// leave some out).
+int32_t offered_product(int32_t button) {
+    const int32_t goods = panel_product(kind_shown(), button);
+    if (goods < GOODS_BOWS || goods > GOODS_SWORDS) return 0;
+    return front_end_state.weapon_availability[size_t(goods - GOODS_BOWS)] != 0 ? goods : 0;
+}
+}  // namespace
+
 void choose_product(int32_t button) {
     const int32_t row = object_panel_state.structure;
-    const int32_t goods = panel_product(kind_shown(), button);
+    const int32_t goods = offered_product(button);
     if (goods == 0 || !shown()) return;
     net_session.chore_args[0] = row;
     net_session.chore_args[1] = goods;
@@ -486,7 +497,7 @@ void choose_product(int32_t button) {
 
 void draw_product_button(int32_t button) {
     CurrentButton& b = current_button;
-    const int32_t goods = panel_product(kind_shown(), button);
+    const int32_t goods = offered_product(button);
     b.disabled = goods == 0 || !shown();
     if (b.disabled) return;
     draw_caption_button(text_resources.get_text(2, goods), b.lit != 0, me().ui_word_16 == goods,

@@ -18,6 +18,7 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "frontend/front_end_menus.h"
+#include "frontend/front_end_state.h"
 #include "net/net_session.h"
 #include "platform/screen.h"
 #include "rules/game_session.h"
@@ -263,6 +264,20 @@ TEST_F(PlayMapTest, AWorkshopsPanelChoosesItsNextProductAndSwitchesItsTypeOff) {
     EXPECT_EQ(s.switched_off, 1);
     click_and_apply(607, 655);
     EXPECT_EQ(s.switched_off, 0) << "and on again";
+}
+
+// A game that leaves a weapon out (a game type, a mission's list) shows its workshop no button
+// for it: a click where it would stand chooses nothing, and the next piece stays as it was.
+TEST_F(PlayMapTest, AWeaponTheGameLeavesOutHasNoProductButton) {
+    front_end_state.weapon_availability[size_t(GOODS_CROSSBOWS - GOODS_BOWS)] = 0;
+    const int32_t fletcher = place_finished(STRUCT_FLETCHERS_WORKSHOP, 112, 112);
+    ASSERT_GT(fletcher, 0);
+    open_panel(fletcher);
+    ASSERT_EQ(screen_manager.current_kind, 13);
+    click_and_apply(612, 683);  // where crossbows would stand
+    EXPECT_EQ(players[1].ui_word_16, GOODS_BOWS);
+    EXPECT_EQ(structure_table[fletcher].next_product, GOODS_BOWS);
+    front_end_state.weapon_availability.fill(1);
 }
 
 // A workshop's panel says what its worker makes and what comes next, or what he waits for: a
