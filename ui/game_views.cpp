@@ -1069,8 +1069,9 @@ std::array<Control, kGameRecords> game_records = {
     control_routine(routine_face),
     control_routine(routine_wheel),
     control_routine(routine_build_layout),
-    control_record(CONTROL_RIGHT_BUTTON, 17, kPanelTop + 3, 500, 102, on_panel_right_click, 0,
-                   nullptr, 0, DRAW_KIND_NONE, -1, -1),
+    // Over the build buttons' rows, down to the page buttons' row (the troop panel's type row).
+    control_record(CONTROL_RIGHT_BUTTON, 17, kPanelTop + 3, 500, kPageButtonY - kPanelTop - 3,
+                   on_panel_right_click, 0, nullptr, 0, DRAW_KIND_NONE, -1, -1),
     build_button(0),
     build_button(1),
     build_button(2),
