@@ -32,6 +32,7 @@ TEST(HarnessGame, AGateShutsBeforeEnemiesAndItsBridgeFollows) {
         {140, 2, 1},  // shut before the enemies beside it, the bridge rising
         {290, 2, 2},  // both closed while they stay
         {360, 0, 3},  // the gate's button opened it, and the bridge comes down
+        {440, 0, 0},  // the bridge all the way down before the gate still open
         {600, 2, 2},  // the bridge's button raised it again, and the gate shut with it
     };
     for (const Seen& s : seen) {
