@@ -63,15 +63,23 @@ class BuildPagesTest : public UiTest {
 protected:
     // A click on the panel through the view shown, then the view switch it asked for, once a
     // page's slide is over.
-    static void click(int32_t x, int32_t y) {
+    static void click(int32_t x, int32_t y, bool right = false) {
         for (const bool held : {true, false}) {
-            mouse_frame(x, y, held);
+            mouse_frame(x, y, held && !right, held && right);
             map_view.mouse_over_map = 0;  // the buttons stand on the panel
             view_control_set.active_list->walk(WALK_DRAW);
             view_control_set.active_list->handle_input();
         }
         advance_ms(1000);
         screen_manager.apply_pending_switch();
+    }
+    // The game view on the page, once the slide from the page shown before is over.
+    static void show_page(int32_t page) {
+        ScreenManager& sm = screen_manager;
+        sm.game_view_kind = page;
+        sm.switch_screen(VIEW_GAME, 0);
+        advance_ms(1000);
+        sm.apply_pending_switch();
     }
 };
 
@@ -105,10 +113,7 @@ TEST_F(BuildPagesTest, EveryCaptionStaysOnItsButton) {
     int32_t drawn = 0;
     for (const PageRow& row : kPageTable) {
         SCOPED_TRACE(row.page);
-        sm.game_view_kind = row.page;
-        sm.switch_screen(VIEW_GAME, 0);
-        advance_ms(1000);  // a page follows another after its slide
-        sm.apply_pending_switch();
+        show_page(row.page);
         ASSERT_EQ(sm.current_kind, row.page);
         for (Control& c : view_control_set.active_list->table) {
             if (c.kind() != CONTROL_BUTTON || c.draw_kind != DRAW_KIND_PLAIN || !c.draw) continue;
@@ -180,11 +185,8 @@ TEST_F(BuildPagesTest, OnlyTheEditorModesLeadToTheKeepsPage) {
                     return true;
         return false;
     };
-    const auto show_page = [&sm](int32_t page) {
-        sm.game_view_kind = page;
-        sm.switch_screen(VIEW_GAME, 0);
-        advance_ms(1000);
-        sm.apply_pending_switch();
+    const auto show_and_draw = [](int32_t page) {
+        show_page(page);
         std::fill_n(display.screen_pixels, size_t(display.pitch / 2) * size_t(display.height),
                     uint16_t(0));
         view_control_set.active_list->walk(WALK_DRAW);
@@ -195,7 +197,7 @@ TEST_F(BuildPagesTest, OnlyTheEditorModesLeadToTheKeepsPage) {
         SCOPED_TRACE(c.what);
         game_session.game_mode = c.mode;
         players.game_state.local_has_keep_and_granary = 1;
-        show_page(10);
+        show_and_draw(10);
         ASSERT_EQ(sm.current_kind, 10);
         EXPECT_EQ(drawn_in(kKeepsX, kKeepsY), c.open) << "the keeps button";
         click(kKeepsX + 27, kKeepsY + 17);
@@ -204,11 +206,46 @@ TEST_F(BuildPagesTest, OnlyTheEditorModesLeadToTheKeepsPage) {
         // starts with its keeps standing.
         if (c.mode == GAME_MODE_SETUP_GAME) continue;
         players.game_state.local_has_keep_and_granary = c.open ? 1 : 0;
-        show_page(13);
+        show_and_draw(13);
         ASSERT_EQ(sm.current_kind, 13);
         EXPECT_EQ(drawn_in(kBackX, kBackY), c.open) << "the way back";
         click(kBackX + 46, kBackY + 17);
         EXPECT_EQ(sm.current_kind, c.open ? 10 : 13);
+    }
+}
+
+// A right click anywhere on a sub-page's buttons goes back as its back button does; the menu
+// bar's own pages have nowhere to go back to, and a game's keeps page (shown to a player with no
+// keep yet) has no way back.
+TEST_F(BuildPagesTest, ARightClickOnASubPageGoesBack) {
+    install_view_lists();
+    register_game_views();
+    ScreenManager& sm = screen_manager;
+    struct Case {
+        const char* what;
+        int32_t mode, page, back;
+    };
+    const Case cases[] = {
+        {"the gatehouses", GAME_MODE_SETUP_GAME, 11, 10},
+        {"the siege works' own sub-page", GAME_MODE_SETUP_GAME, 18, 12},
+        {"the punishments", GAME_MODE_SETUP_GAME, 33, 30},
+        {"the decorations", GAME_MODE_SETUP_GAME, 15, 30},
+        {"the town page itself", GAME_MODE_SETUP_GAME, 30, 30},
+        {"the castle page itself", GAME_MODE_SETUP_GAME, 10, 10},
+        {"the weapons page", GAME_MODE_SETUP_GAME, 28, 28},
+        {"a mission's keeps before its keep stands", GAME_MODE_COMBAT_CAMPAIGN, 13, 13},
+        {"the editor's keeps", GAME_MODE_MAP_EDITOR, 13, 10},
+    };
+    net_session.local_slot = 1;
+    sm.switch_delay = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game_session.game_mode = c.mode;
+        players.game_state.local_has_keep_and_granary = c.page == 13 ? 0 : 1;
+        show_page(c.page);
+        ASSERT_EQ(sm.current_kind, c.page);
+        click(400, 560, true);  // under the buttons' rows, within the panel's button area
+        EXPECT_EQ(sm.current_kind, c.back);
     }
 }
 
