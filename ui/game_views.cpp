@@ -503,10 +503,24 @@ bool withheld(int32_t kind) {
            !build_menu_offers(net_session.local_slot, kind);
 }
 
+bool editor_modes() {
+    const int32_t mode = game_session.game_mode;
+    return mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
+}
+
+// The way between the castle page and its keeps is the map editor's: there a keep or a raider
+// camp is set down for any of the map's players. A game's player keeps the keep he starts with.
+bool keeps_way_closed(int32_t kind) {
+    const int32_t page = screen_manager.current_kind;
+    const bool keeps_way = (page == kCastlePage && kind == -kKeepsPage) ||
+                           (page == kKeepsPage && kind == -kCastlePage);
+    return keeps_way && !editor_modes();
+}
+
 void draw_build_button(int32_t place) {
     const int32_t kind = kind_at(place);
-    current_button.disabled = kind == 0 || withheld(kind);
-    if (kind == 0) return;
+    current_button.disabled = kind == 0 || withheld(kind) || keeps_way_closed(kind);
+    if (kind == 0 || keeps_way_closed(kind)) return;
     const char* text = kind == 25 ? "Wall" : caption_of(kind);
     draw_caption_button(text, current_button.lit != 0, placement_mode == kind, withheld(kind));
     // Over a building's button the help line shows what it costs beside the stocks.
@@ -515,6 +529,7 @@ void draw_build_button(int32_t place) {
 
 void on_build_button(int32_t place) {
     const int32_t kind = kind_at(place);
+    if (keeps_way_closed(kind)) return;
     if (kind < 0)
         press_menu_bar_button(-kind);
     else if (kind > 0 && !withheld(kind))
@@ -637,11 +652,6 @@ void draw_type_button(int32_t i) {
 
 void on_type_button(int32_t code) {
     if (type_slot_of_button(code % 20) >= 0) press_type_button(code);
-}
-
-bool editor_modes() {
-    const int32_t mode = game_session.game_mode;
-    return mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
 }
 
 bool is_editor_page(int32_t page) {

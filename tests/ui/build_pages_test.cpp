@@ -151,6 +151,67 @@ TEST_F(BuildPagesTest, ThePunishmentsPageIsReachedFromTheTownPage) {
     EXPECT_EQ(placement_mode, 176);
 }
 
+// The castle page's way to the keeps and the keeps page's way back are the map editor's, where
+// keeps and raider camps are set down for the map's players; in a game neither is drawn nor
+// answers, so a player cannot move his keep, and one who has no keep yet chooses one.
+TEST_F(BuildPagesTest, OnlyTheEditorModesLeadToTheKeepsPage) {
+    install_view_lists();
+    register_game_views();
+    ScreenManager& sm = screen_manager;
+    struct Case {
+        const char* what;
+        int32_t mode;
+        bool open;
+    };
+    const Case cases[] = {
+        {"the map editor", GAME_MODE_MAP_EDITOR, true},
+        {"the editor's test play", GAME_MODE_EDITOR_PLAY, true},
+        {"a skirmish", GAME_MODE_SETUP_GAME, false},
+        {"a campaign mission", GAME_MODE_COMBAT_CAMPAIGN, false},
+    };
+    // The keeps button beside the castle page's two rows; the back button first in the keeps
+    // page's second row.
+    constexpr int32_t kKeepsX = 513, kKeepsY = 480, kBackX = 20, kBackY = 520;
+    const auto drawn_in = [](int32_t x, int32_t y) {
+        const int32_t pitch = display.pitch / 2;
+        for (int32_t py = y; py < y + 34; ++py)
+            for (int32_t px = x; px < x + 54; ++px)
+                if (display.screen_pixels[size_t(py) * size_t(pitch) + size_t(px)] != 0)
+                    return true;
+        return false;
+    };
+    const auto show_page = [&sm](int32_t page) {
+        sm.game_view_kind = page;
+        sm.switch_screen(VIEW_GAME, 0);
+        advance_ms(1000);
+        sm.apply_pending_switch();
+        std::fill_n(display.screen_pixels, size_t(display.pitch / 2) * size_t(display.height),
+                    uint16_t(0));
+        view_control_set.active_list->walk(WALK_DRAW);
+    };
+    net_session.local_slot = 1;
+    sm.switch_delay = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game_session.game_mode = c.mode;
+        players.game_state.local_has_keep_and_granary = 1;
+        show_page(10);
+        ASSERT_EQ(sm.current_kind, 10);
+        EXPECT_EQ(drawn_in(kKeepsX, kKeepsY), c.open) << "the keeps button";
+        click(kKeepsX + 27, kKeepsY + 17);
+        EXPECT_EQ(sm.current_kind, c.open ? 13 : 10);
+        // A game shows the keeps to a player who has none yet (a mission's start); a skirmish
+        // starts with its keeps standing.
+        if (c.mode == GAME_MODE_SETUP_GAME) continue;
+        players.game_state.local_has_keep_and_granary = c.open ? 1 : 0;
+        show_page(13);
+        ASSERT_EQ(sm.current_kind, 13);
+        EXPECT_EQ(drawn_in(kBackX, kBackY), c.open) << "the way back";
+        click(kBackX + 46, kBackY + 17);
+        EXPECT_EQ(sm.current_kind, c.open ? 10 : 13);
+    }
+}
+
 // The menu bar's buttons besides the pages, each in the modes that take it.
 TEST_F(BuildPagesTest, TheMenuBarsOtherButtonsOpenMenusAndSeatTheEditorsPlayer) {
     struct Case {
