@@ -7,8 +7,10 @@
 #include "app/win_main.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
+#include "frontend/front_end_menus.h"
 #include "platform/clock.h"
 #include "platform/os.h"
+#include "platform/screen.h"
 #include "ui/screen_manager.h"
 
 namespace {
@@ -18,9 +20,21 @@ void (*timed_present)();
 bool steps_shown;
 uint32_t last_step_ms;
 int32_t last_view = -1;
+// The flips' sleeps outside the intro's first moments, which no one can cut short.
+uint32_t intro_shown_ms;
+uint32_t waits_seen_ms;
+uint32_t waits_outside_intro_ms;
 
 void present_and_watch_for_menu() {
     timed_present();
+    const uint32_t now = platform::clock_ms();
+    const uint32_t waits = platform::screen_refresh_waits_ms();
+    if (screen_manager.current_view == VIEW_INTRO_VIDEO && last_view != VIEW_INTRO_VIDEO)
+        intro_shown_ms = now;
+    const bool in_intro_hold = screen_manager.current_view == VIEW_INTRO_VIDEO &&
+                               now - intro_shown_ms <= uint32_t(kIntroSkipAfterMs);
+    if (!in_intro_hold) waits_outside_intro_ms += waits - waits_seen_ms;
+    waits_seen_ms = waits;
     if (screen_manager.current_view != last_view) {
         if (last_view >= 0) {
             char step[32];
@@ -30,7 +44,11 @@ void present_and_watch_for_menu() {
         last_view = screen_manager.current_view;
     }
     if (screen_manager.current_view != VIEW_MAIN_MENU || display.quit_request) return;
-    std::printf("main menu after %u ms\n", platform::clock_ms() - timing_entry_ms);
+    if (steps_shown) {
+        std::printf("  %-24s %5u ms (slept in flips, the intro's first %d ms aside)\n",
+                    "refresh waits", waits_outside_intro_ms, kIntroSkipAfterMs);
+    }
+    std::printf("main menu after %u ms\n", now - timing_entry_ms);
     std::fflush(stdout);
     display.quit_request = 1;
 }
@@ -63,6 +81,8 @@ int time_sprite_load() {
     std::string path = platform::program_path();
     if (size_t cut = path.find_last_of('/'); cut != std::string::npos) path.resize(cut);
     platform::set_working_folder(path);
+    // The images are converted to the screen's format as they load, as at start-up.
+    display.pixel_format = platform::screen_pixel_format();
     const uint32_t start = platform::clock_ms();
     sprite_bank.load_gm1_list();
     std::printf("sprite files loaded in %u ms\n", platform::clock_ms() - start);

@@ -581,21 +581,27 @@ bool run_loop_pass() {
     return keep_going;
 }
 
-namespace {
-
 void startup_empty_world() {
-    if (!net_session.command_line_start) world_map.reset_world();
+    // The reset makes the moves and regions of this very map, the full 400 tiles a side: made
+    // again they would come out the same (a few milliseconds of start-up). Without the reset (a
+    // network game taken from the command line) they are made here.
+    const bool reset = !net_session.command_line_start;
+    if (reset) world_map.reset_world();
     world_map.map_size = 400;
     world_map.set_map_size(400);
-    map_search.passability_dirty = 1;
-    map_search.refresh_all_tile_moves();
-    map_search.relabel_regions(1);
+    if (!reset) {
+        map_search.passability_dirty = 1;
+        map_search.refresh_all_tile_moves();
+        map_search.relabel_regions(1);
+    }
     structure_table.refresh_all_structure_tiles();
     world_map.request_world_refresh();
     minimap_draw_terrain_rows(0, 100);
     minimap_draw_overlay_rows(0, 100);
     map_view.clamp_scroll();
 }
+
+namespace {
 
 void draw_loading_screen() {
     const int32_t x = (display.width - sprite_bank.tgx_width(kLoadingPictureSlot)) / 2;

@@ -17,6 +17,10 @@ void empty_callback();
 // after shut-down (the caller ends the process with it).
 int WinMain(void* instance, void* previous_instance, const char* command_line, int show_command);
 
+// The empty 400-tile world that start-up leaves ready before the first view, its moves and
+// regions made.
+void startup_empty_world();
+
 // The steps one pass of the loop calls into other services, in a table so that a test can watch
 // the order in which they run. Defaults are the real services.
 struct LoopSteps {

@@ -196,7 +196,6 @@ ControlList logos_list;
 
 // ---- Intro video and player name --------------------------------------------------------
 
-constexpr int32_t kIntroSkipAfterMs = 400;
 uint32_t intro_start;
 
 // ---- First-start name entry ----------------------------------------------------------------

@@ -45,6 +45,8 @@ void screen_flip();
 // Shows the composed frame at once, without waiting for a refresh: for progress drawn between
 // long steps (a loading bar), where waiting would only slow the work it reports on.
 void screen_flip_now();
+// Milliseconds that flips have waited for the display's refresh since the program started.
+uint32_t screen_refresh_waits_ms();
 
 // The null backend's record of what was presented (tests).
 struct ScreenCopy {

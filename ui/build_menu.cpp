@@ -167,6 +167,9 @@ bool troop_button_usable(int32_t code) {
             return page == 0 && !editor && first_selected_is_own() &&
                    area_button_picture() != AREA_PICTURE_NONE;
         case 22:
+            // A network game's set-up may forbid throwing cows.
+            if (net_session.in_network_game() && players.game_state.cow_shots_forbidden != 0)
+                return false;
             return page == 0 && !editor && selected_catapult_or_trebuchet() != 0 && slot >= 1 &&
                    slot < kPlayerRows && players[slot].cow_shots > 0;
         case 287:
@@ -439,7 +442,7 @@ void press_troop_command_button(int32_t code) {
             const int32_t engine = first_selected_of_type(type);
             if (slot < 1 || slot >= kPlayerRows || players[slot].cow_shots < 1 ||
                 (type != CHIMP_CATAPULT && type != CHIMP_TREBUCHET) || engine == 0 ||
-                chimp_table[engine].crew <= 0)
+                chimp_table[engine].crew <= 0 || !troop_button_usable(22))
                 return release_button();
             both_modes(ORDER_MODE_SPECIAL_SHOT, 32);
             map_input.order_shot_word = 15;

@@ -536,6 +536,26 @@ void on_build_button(int32_t place) {
         press_build_menu_button(kind);
 }
 
+// A sub-page's way back: its entry naming a page that leads to it (the menu bar's own pages
+// have none). The place on the page, -1 for none.
+int32_t back_place(int32_t page) {
+    if (std::find(kPageOrder.begin(), kPageOrder.end(), page) != kPageOrder.end()) return -1;
+    const int32_t* kinds = build_page_kinds(page);
+    for (int32_t place = 0; kinds && kinds[place] != 0; ++place) {
+        const int32_t* parent = kinds[place] < 0 ? build_page_kinds(-kinds[place]) : nullptr;
+        for (int32_t i = 0; parent && parent[i] != 0; ++i)
+            if (parent[i] == -page) return place;
+    }
+    return -1;
+}
+
+// A right click anywhere on a sub-page's buttons goes back as its back button does.
+void on_panel_right_click(int32_t) {
+    if (screen_manager.current_view != VIEW_GAME) return;
+    const int32_t place = back_place(screen_manager.current_kind);
+    if (place >= 0) on_build_button(place);
+}
+
 // The troop panel's commands, shown while troops are selected: the orders page and the
 // engineers' build page, two rows of five each.
 struct TroopCommand {
@@ -1002,7 +1022,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-constexpr size_t kGameRecords = 87;
+constexpr size_t kGameRecords = 88;
 extern std::array<Control, kGameRecords> game_records;
 
 // A page of more than eleven buttons lays all of them out in three closer rows; the others keep
@@ -1049,6 +1069,9 @@ std::array<Control, kGameRecords> game_records = {
     control_routine(routine_face),
     control_routine(routine_wheel),
     control_routine(routine_build_layout),
+    // Over the build buttons' rows, down to the page buttons' row (the troop panel's type row).
+    control_record(CONTROL_RIGHT_BUTTON, 17, kPanelTop + 3, 500, kPageButtonY - kPanelTop - 3,
+                   on_panel_right_click, 0, nullptr, 0, DRAW_KIND_NONE, -1, -1),
     build_button(0),
     build_button(1),
     build_button(2),
@@ -1164,9 +1187,11 @@ constexpr Control panel_button(int32_t x, int32_t y, int32_t width, int32_t heig
                           DRAW_KIND_PLAIN, -1, -1);
 }
 constexpr int32_t kSwitchX = 440, kSwitchWidth = 110, kWideButton = 100, kWideHeight = 26;
+// Right of the workshop's lines, under its type switch.
 constexpr Control product_button(int32_t i) {
-    return panel_button(180 + i * (kWideButton + 10), kPanelTop + 30, kWideButton, kWideHeight,
-                        choose_product, i, draw_product_button);
+    return panel_button(kSwitchX + kSwitchWidth - kWideButton - (1 - i) * (kWideButton + 10),
+                        kPanelTop + 30, kWideButton, kWideHeight, choose_product, i,
+                        draw_product_button);
 }
 constexpr Control mercenary_button(int32_t i) {
     return panel_button(20 + i * (kRecruitWidth + 4), kRecruitY, kRecruitWidth, kRecruitHeight,

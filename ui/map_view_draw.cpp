@@ -21,6 +21,7 @@
 
 #include "chimps/chimp.h"
 #include "chimps/chimp_table.h"
+#include "engine/core/cache_requests.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/worker_pool.h"
 #include "engine/gfx/blend_tables.h"
@@ -89,6 +90,7 @@ struct Frame {
     uint16_t key = 0;
     uint16_t* mouse = nullptr;  // the pixel under the mouse, or null
     uint16_t saved = 0;
+    uint32_t serial = 0;  // counts the frames drawn
 };
 // Each band's thread has its own.
 thread_local Frame frame;
@@ -160,23 +162,38 @@ inline void draw_tall_part(int32_t image, int32_t x, int32_t top_y, bool shaded,
         draw_upper_part(image, x, top_y, shaded, level);
 }
 
-// The side strip under a raised tile: `rows` rows of cliff face from the global image
-// `strip_image`, continued by the image after it.
-void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, int32_t row_y,
-                int32_t ground, int32_t drop, int32_t rows, int32_t covered) {
-    const int32_t g = strip_image;
-    if (!image_ok(g) || !image_ok(g + 1)) return;
+// The images of the side strip whose first image is the global image `strip_image`; false when
+// either is missing.
+bool strip_images(int32_t strip_image, StripImage& a, StripImage& b) {
+    if (!image_ok(strip_image) || !image_ok(strip_image + 1)) return false;
     auto strip = [](int32_t i) {
         const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(i)];
         return StripImage{{sprite_bank.image_data(i), size_t(sprite_bank.image_sizes[size_t(i)])},
                           h.height};
     };
+    a = strip(strip_image), b = strip(strip_image + 1);
+    return true;
+}
+
+// The drawing state of the side strip under a raised tile.
+TileDrawState strip_state(int32_t variant, int32_t x, int32_t row_y, int32_t ground, int32_t drop,
+                          int32_t rows) {
     TileDrawState s{};
     s.tile_x = x;
     s.tile_base_row = row_y + drop;
     s.tile_elevation = ground;
     s.strip_rows = rows;
     s.strip_mode = variant;
+    return s;
+}
+
+// The side strip under a raised tile: `rows` rows of cliff face from the global image
+// `strip_image`, continued by the image after it.
+void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, int32_t row_y,
+                int32_t ground, int32_t drop, int32_t rows, int32_t covered) {
+    StripImage a, b;
+    if (!strip_images(strip_image, a, b)) return;
+    TileDrawState s = strip_state(variant, x, row_y, ground, drop, rows);
     // A chevron's last pair lands seven rows below its strip row.
     SpriteBank::watch_area(x, s.diamond_top() + 9, x + kMapCellWidth,
                            s.diamond_top() + 9 + rows + 7);
@@ -184,9 +201,9 @@ void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, i
     BlitTarget target = frame.target;
     target.first_row = std::max(target.first_row, s.diamond_top() + 9 + covered);
     if (strip_a) {
-        blit_tile_strip_a(target, s, strip(g), strip(g + 1));
+        blit_tile_strip_a(target, s, a, b);
     } else {
-        blit_tile_strip_b(target, s, strip(g), strip(g + 1));
+        blit_tile_strip_b(target, s, a, b);
     }
 }
 
@@ -300,26 +317,26 @@ void prefetch_cell_layers(int32_t t, int32_t t_front) {
     if (t <= 0 || t >= kTileCount) return;
     const WorldMap& w = world_map;
     const size_t i = size_t(t);
-    __builtin_prefetch(&w.logic_layer[i]);
-    __builtin_prefetch(&w.tile_flags16_layer[i]);
-    __builtin_prefetch(&w.tile_gfx_layer[i]);
-    __builtin_prefetch(&w.tile_random_layer[i]);
-    __builtin_prefetch(&w.logic2_layer[i]);
-    __builtin_prefetch(&w.structure_layer[i]);
-    __builtin_prefetch(&w.height_layer[i]);
-    __builtin_prefetch(&w.display_height_layer[i]);
-    __builtin_prefetch(&w.preview_layer[i]);
-    __builtin_prefetch(&w.chimp_head_layer[i]);
-    __builtin_prefetch(&w.fly_head_layer[i]);
-    __builtin_prefetch(&w.fly_reserved_layer[i]);
-    __builtin_prefetch(&w.veg_layer[i]);
-    __builtin_prefetch(&w.side_gfx_layer[i]);
-    __builtin_prefetch(&w.overlay_piece_layer[i]);
-    __builtin_prefetch(&map_view.overlay_heads[i]);
+    ask_to_read(&w.logic_layer[i]);
+    ask_to_read(&w.tile_flags16_layer[i]);
+    ask_to_read(&w.tile_gfx_layer[i]);
+    ask_to_read(&w.tile_random_layer[i]);
+    ask_to_read(&w.logic2_layer[i]);
+    ask_to_read(&w.structure_layer[i]);
+    ask_to_read(&w.height_layer[i]);
+    ask_to_read(&w.display_height_layer[i]);
+    ask_to_read(&w.preview_layer[i]);
+    ask_to_read(&w.chimp_head_layer[i]);
+    ask_to_read(&w.fly_head_layer[i]);
+    ask_to_read(&w.fly_reserved_layer[i]);
+    ask_to_read(&w.veg_layer[i]);
+    ask_to_read(&w.side_gfx_layer[i]);
+    ask_to_read(&w.overlay_piece_layer[i]);
+    ask_to_read(&map_view.overlay_heads[i]);
     if (t_front <= 0 || t_front >= kTileCount) return;
-    __builtin_prefetch(&w.logic_layer[size_t(t_front)]);
-    __builtin_prefetch(&w.tile_flags16_layer[size_t(t_front)]);
-    __builtin_prefetch(&w.height_layer[size_t(t_front)]);
+    ask_to_read(&w.logic_layer[size_t(t_front)]);
+    ask_to_read(&w.tile_flags16_layer[size_t(t_front)]);
+    ask_to_read(&w.height_layer[size_t(t_front)]);
 }
 
 // The cells of the grid row being drawn that the second and third passes visit.
@@ -589,27 +606,114 @@ void draw_big_veg(int32_t t, int32_t x, int32_t row_y, int32_t ground) {
                           v.frame, 0, v.gm1, 0);
 }
 
-// Ground height and drop of a tile as pass 1 draws it; -1 for a border tile.
+// The image a raised tile's side strip starts from, and whether its second image is aligned to
+// the bottom of a 160-row image.
+struct StripSource {
+    int32_t image;
+    bool strip_a;
+};
+StripSource strip_source(int32_t t, uint32_t logic, uint16_t flags16) {
+    const WorldMap& w = world_map;
+    if (logic & LOGIC_WALL)
+        return {w.structure_layer[size_t(t)] ? w.side_gfx_layer[size_t(t)]
+                                             : w.upper_gfx_layer[size_t(t)],
+                false};
+    const bool strip_a = (flags16 & 0x800) != 0;
+    if (logic & LOGIC_WATER) return {water_strip_image(w.side_gfx_layer[size_t(t)]), strip_a};
+    return {w.side_gfx_layer[size_t(t)], strip_a};
+}
+
+// Ground height and drop of a tile without a placement preview as pass 1 draws it; -1 for a
+// border tile.
 int32_t drawn_ground(int32_t t, int32_t& drop) {
     const WorldMap& w = world_map;
     const uint32_t logic = w.logic_layer[size_t(t)];
     drop = 0;
     if (t == 0 || (logic & LOGIC_OFF_MAP)) return -1;
     if (frame.plan_view) return 8;
-    drop = (w.tile_flags16_layer[size_t(t)] & 0x20) ? kDrop : 0;
-    return (logic & LOGIC_SEA) ? 0 : dht(w.height_layer[size_t(t)]);
+    const uint16_t flags16 = w.tile_flags16_layer[size_t(t)];
+    const int32_t h = w.height_layer[size_t(t)];
+    drop = (flags16 & 0x20) ? kDrop : 0;
+    int32_t ground = dht(h);
+    if ((logic & LOGIC_CRENEL) && (flags16 & kEdgePieceFlags) &&
+        !(logic & (LOGIC_SEA | LOGIC_WATER)))
+        ground = dht(h - 8);
+    if (logic & LOGIC_SEA) ground = 0;
+    if ((logic & LOGIC_PITCH) && !(flags16 & 0x2000)) ground = dht(h + 4);
+    return ground;
 }
 
-// A tile drawn later whose diamond lies exactly where it would at the given ground and drop.
-bool diamond_drawn_at(int32_t t, int32_t ground, int32_t drop) {
+// The faces of a strip (strip_faces' modes, one bit each) that cover what a cell's diamond
+// covers of the strip behind it, by the cell's place among the six in front: the cell on the
+// left in front needs its right face, the one on the right its left face, the one straight in
+// front both.
+constexpr uint32_t kRightFace = 1u << 0 | 1u << 1, kLeftFace = 1u << 0 | 1u << 2;
+constexpr uint32_t kBothFaces = 1u << 0;
+
+// What a tile drawn later covers of the strips behind it: the ground and drop its diamond is
+// drawn at (ground -1 when it draws none), the faces of its own strip and how many of that
+// strip's first rows are drawn whole. A tile is asked about by the six cells behind it, so this
+// is worked out once a frame, on the first question; `x` and `row_y` are the tile's cell.
+struct CoverFacts {
+    int32_t tile = -1;
+    uint32_t frame = 0;
+    int16_t ground = -1;
+    int16_t strip_rows = 0;
+    int16_t drop = 0;
+    int16_t variant = 0;
+    uint32_t reads = 0;  // the animation counters the answer depends on
+};
+
+CoverFacts cover_facts(int32_t t, int32_t x, int32_t row_y) {
+    CoverFacts f;
+    f.tile = t, f.frame = frame.serial;
     int32_t d = 0;
-    if (drawn_ground(t, d) != ground || d != drop) return false;
+    const int32_t g = drawn_ground(t, d);
     const WorldMap& w = world_map;
-    if (w.display_height_layer[size_t(t)] == 255 && !(w.logic_layer[size_t(t)] & LOGIC_SEA))
-        return false;
-    if (w.preview_layer[size_t(t)] != 0) return false;
-    const int32_t image = terrain_image(t, w.logic_layer[size_t(t)]);
-    return image_ok(image) && sprite_bank.image_sizes[size_t(image)] >= kTileDiamondBytes;
+    const uint32_t logic = w.logic_layer[size_t(t)];
+    const int32_t top = w.display_height_layer[size_t(t)];
+    if (g < 0 || (top == 255 && !(logic & LOGIC_SEA)) || w.preview_layer[size_t(t)] != 0) return f;
+    const int32_t image = terrain_image(t, logic);
+    if (!image_ok(image) || sprite_bank.image_sizes[size_t(image)] < kTileDiamondBytes) return f;
+    f.ground = int16_t(g), f.drop = int16_t(d);
+    if ((logic & LOGIC_SEA) || top <= 0 || top >= 255) return f;
+    const uint16_t flags16 = w.tile_flags16_layer[size_t(t)];
+    f.variant = int16_t(strip_faces(flags16));
+    // The strip's rows count only below a diamond whose top row is in the clip.
+    const TileDrawState s = strip_state(f.variant, x, row_y, g, d, top);
+    if (s.diamond_top() < clip_rows(frame.target, frame.target.half_size).first) return f;
+    const StripSource source = strip_source(t, logic, flags16);
+    StripImage a, b;
+    if (strip_images(source.image, a, b))
+        f.strip_rows = int16_t(tile_strip_rows_from_top(frame.target, s, a, b, source.strip_a));
+    return f;
+}
+
+// The facts of the tiles asked about lately, by the tile's low bits; each band's thread has its
+// own.
+thread_local std::array<CoverFacts, 512> cover_memo;
+
+// Every cell that asks notes the animation counters the answer read, as if it had worked it out.
+const CoverFacts& cover_facts_of(int32_t t, int32_t x, int32_t row_y) {
+    CoverFacts& f = cover_memo[size_t(t) & (cover_memo.size() - 1)];
+    if (f.tile != t || f.frame != frame.serial) {
+        const uint32_t read_before = animation_words_read;
+        animation_words_read = 0;
+        f = cover_facts(t, x, row_y);
+        f.reads = animation_words_read;
+        animation_words_read = read_before;
+    }
+    animation_words_read |= f.reads;
+    return f;
+}
+
+// Whether the tile covers at least what its diamond would cover lying at the given ground and
+// drop: its diamond lies there, or higher with its own strip reaching down at least as far on
+// the faces given.
+bool covers_as_level(const CoverFacts& f, int32_t ground, int32_t drop, uint32_t faces) {
+    if (f.ground < ground || f.drop != drop) return false;
+    if (f.ground == ground) return true;
+    return f.strip_rows >= f.ground - ground && ((faces >> f.variant) & 1);
 }
 
 // The tile at a place of the view-order grids; 0 outside them.
@@ -620,19 +724,35 @@ int32_t grid_cell(int32_t q) {
 // How many leading rows of a strip are sure to be drawn over later. The diamonds of the two
 // cells of the next grid row and of the cell two grid rows down, lying level with this tile,
 // cover every pixel of its first 16 strip rows; the three cells below those cover the next 16.
-// `front` is the grid place of the cell drawn, or -1 when the six cells in front of it (200, 201
-// and 401 places on, and those 401 further) are not all drawn as inner cells of this frame. The
-// cells are looked up as they are asked about: most strips stop at the first.
-int32_t strip_rows_covered(int32_t ground, int32_t drop, int32_t front) {
-    constexpr std::array<int32_t, 6> kFront = {200, 201, 401, 601, 602, 802};
-    if (front < 0 || grid_cell(front + kFront[0]) == 0) return 0;
+// A cell standing higher covers as much when its own strip reaches down past where its diamond
+// would lie level. `front` is the grid place of the cell drawn, or -1 when the six cells in front
+// of it (200, 201 and 401 places on, and those 401 further) are not all drawn as inner cells of
+// this frame; `x` and `row_y` are its cell. Each band's grounds and drops are compared before
+// anything else is looked up: most strips stop there.
+int32_t strip_rows_covered(int32_t x, int32_t row_y, int32_t ground, int32_t drop, int32_t rows,
+                           int32_t front) {
+    struct InFront {
+        int32_t place, dx, rows;
+        uint32_t faces;
+    };
+    static constexpr std::array<InFront, 6> kFront = {{{200, -16, 1, kRightFace},
+                                                       {201, 16, 1, kLeftFace},
+                                                       {401, 0, 2, kBothFaces},
+                                                       {601, -16, 3, kRightFace},
+                                                       {602, 16, 3, kLeftFace},
+                                                       {802, 0, 4, kBothFaces}}};
+    if (front < 0) return 0;
     int32_t covered = 0;
-    for (int32_t band = 0; band < 2; ++band) {
-        for (int32_t i = 0; i < 3; ++i) {
-            if (!diamond_drawn_at(grid_cell(front + kFront[size_t(3 * band + i)]), ground, drop))
+    for (size_t band = 0; band < 2; ++band) {
+        for (size_t i = 0; i < 3; ++i) {
+            const InFront& f = kFront[3 * band + i];
+            const int32_t t = grid_cell(front + f.place);
+            if (t == 0 || !covers_as_level(cover_facts_of(t, x + f.dx, row_y + 8 * f.rows), ground,
+                                           drop, f.faces))
                 return covered;
         }
         covered += 16;
+        if (covered >= rows) break;
     }
     return covered;
 }
@@ -824,25 +944,17 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
     draw_big_veg(t, x, row_y + drop, ground);
     const int32_t covered = inner && top > 0 && top < 255 && !frame.plan_view &&
                                     map_view.debug_tile_display == 0 && row_y + drop - ground >= 0
-                                ? strip_rows_covered(ground, drop, front)
+                                ? strip_rows_covered(x, row_y, ground, drop, top, front)
                                 : 0;
     if (inner && top > covered && top < 255 && !frame.plan_view) {
-        const int32_t variant = strip_faces(flags16);
-        const bool strip_a = (flags16 & 0x800) != 0;
-        if (logic & LOGIC_WALL) {
-            draw_strip(structure ? w.side_gfx_layer[size_t(t)] : w.upper_gfx_layer[size_t(t)],
-                       variant, false, x, row_y, ground, drop, top, covered);
-        } else if (!(logic & LOGIC_WATER)) {
-            draw_strip(w.side_gfx_layer[size_t(t)], variant, strip_a, x, row_y, ground, drop, top,
-                       covered);
-        } else {
-            const int32_t still = w.side_gfx_layer[size_t(t)];
-            const int32_t n = still - first_image(kGm1Cliffs);
+        if ((logic & LOGIC_WATER) && !(logic & LOGIC_WALL)) {
+            const int32_t n = w.side_gfx_layer[size_t(t)] - first_image(kGm1Cliffs);
             if (n > 32 && n <= 50 && top > 32 && row_y - top < display.height - 160)
                 count_ambient(AMBIENT_WATERFALL);
-            draw_strip(water_strip_image(still), variant, strip_a, x, row_y, ground, drop, top,
-                       covered);
         }
+        const StripSource strip = strip_source(t, logic, flags16);
+        draw_strip(strip.image, strip_faces(flags16), strip.strip_a, x, row_y, ground, drop, top,
+                   covered);
         if (marker)
             sprite_bank.draw_image_shaded(kGm1Floats, marker + 8, x, row_y + drop - ground + 9,
                                           kMarkLevel);
@@ -1955,7 +2067,9 @@ void MapView::draw_picture() {
     // the gaps between the last diamonds undrawn when the bottom panel is hidden.
     const int32_t clip_last = zoom ? 2 * screen_h + 48 : screen_h + 32;
     sb.set_map_clip_rows(0, clip_last);
+    static uint32_t frames_begun = 0;
     frame = {};
+    frame.serial = ++frames_begun;
     frame.target = sb.blit_target(SpriteBank::BlitUse::plain);
     frame.rotation = rotation;
     frame.full_heights = w.full_heights_shown != 0;

@@ -262,9 +262,14 @@ void note_chimp_tiles() {
     const auto& heads = world_map.chimp_head_layer;
     for (size_t w = 0; w < chimp_tiles.size(); ++w) {
         const size_t base = w * 64, n = std::min<size_t>(64, size_t(kTileCount) - base);
-        uint64_t bits = 0;
+        // Most stretches of the map hold nobody: one pass that only ORs the words tells them.
+        int32_t any = 0;
         for (size_t i = 0; i < n; ++i)
-            bits |= uint64_t(heads[base + i] != 0) << i;
+            any |= heads[base + i];
+        uint64_t bits = 0;
+        if (any != 0)
+            for (size_t i = 0; i < n; ++i)
+                bits |= uint64_t(heads[base + i] != 0) << i;
         chimp_tiles[w] = bits;
     }
 }
@@ -511,14 +516,26 @@ void minimap_render(int32_t x, int32_t y, int32_t width, int32_t height, int32_t
     int32_t source_row = cell_h * (m.window_row / 2);
     if (map_is_small()) source_col -= 100, source_row -= 100;
     const int32_t right = x + width, bottom = y + height;
-    for (int32_t j = 0; j < height; ++j) {
-        const int32_t sy = source_row + j;
-        if (sy < 0 || sy >= kMinimapSide) continue;
-        for (int32_t i = 0; i < copy_w; ++i) {
-            const int32_t sx = source_col + i;
-            if (sx < 0 || sx >= kMinimapSide) continue;
-            const uint16_t c = minimap.feature_image[size_t(sy * kMinimapSide + sx)];
-            if (c != 0) put(t, copy_x + i, y + j, c, right, bottom);
+    // The columns of the image that land inside both the image and the target, the same for
+    // every row.
+    const int32_t first_i = std::max({0, -source_col, -copy_x});
+    const int32_t end_i =
+        std::min({copy_w, kMinimapSide - source_col, t.width - copy_x, right - copy_x});
+    for (int32_t j = 0; j < height && first_i < end_i; ++j) {
+        const int32_t sy = source_row + j, py = y + j;
+        if (sy < 0 || sy >= kMinimapSide || py < 0 || py < t.first_row || py >= t.last_row ||
+            py >= t.height || py >= bottom)
+            continue;
+        const uint16_t* from =
+            &minimap.feature_image[size_t(sy * kMinimapSide + source_col + first_i)];
+        uint16_t* to = t.row(py) + (copy_x + first_i);
+        const int32_t n = end_i - first_i;
+        if (t.pixel_format == 0x565) {
+            for (int32_t i = 0; i < n; ++i)
+                if (const uint16_t c = from[i]; c != 0) to[i] = to_target(c, 0x565);
+        } else {
+            for (int32_t i = 0; i < n; ++i)
+                if (const uint16_t c = from[i]; c != 0) to[i] = c;
         }
     }
     draw_dots(t, dot_x, y, flags, right, bottom);

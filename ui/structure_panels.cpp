@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "chimps/behaviour_services.h"
 #include "chimps/chimp_table.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
@@ -12,6 +13,7 @@
 #include "engine/sound/fx_manager.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
+#include "frontend/front_end_state.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
@@ -38,6 +40,8 @@ enum : int32_t {
     PANEL_FLETCHER = 13,
     PANEL_BLACKSMITH = 14,
     PANEL_POLETURNER = 15,
+    PANEL_ARMOURER = 16,
+    PANEL_TANNER = 17,
     PANEL_QUARRY_PILE = 21,
     PANEL_HEALER = 22,
     PANEL_ENGINEERS_GUILD = 23,
@@ -154,6 +158,57 @@ void draw_status_line(const Structure& s, int32_t x, int32_t y) {
     const StatusLine l = structure_status_line(s);
     if (l.group != 0) text(l.group, l.index, x, y + l.dy);
     if (l.activity_chimp != 0) draw_chimp_activity(l.activity_chimp, x, y + l.activity_dy);
+}
+
+// A workshop's worker idles at his bench while the stores hold none of what he works: the step
+// of each trade that means it, and the line that says what he waits for.
+struct WorkshopWait {
+    int32_t type, idle_step, text;
+};
+constexpr int32_t kWorkshopTexts = 33, kMakingLabel = 3, kNextLabel = 4;
+constexpr std::array<WorkshopWait, 5> kWorkshopWaits = {{
+    {STRUCT_FLETCHERS_WORKSHOP, 8, 11},
+    {STRUCT_POLETURNERS_WORKSHOP, 1, 11},
+    {STRUCT_BLACKSMITHS_WORKSHOP, 9, 12},
+    {STRUCT_ARMOURERS_WORKSHOP, 9, 12},
+    {STRUCT_TANNERS_WORKSHOP, 1, 13},
+}};
+int32_t workshop_wait_text(const Structure& s) {
+    const int32_t w = s.worker[0];
+    if (!ChimpTable::valid_row(w) || chimp_table[w].type == CHIMP_PEASANT || chimp_is_resting(w))
+        return 0;
+    for (const WorkshopWait& r : kWorkshopWaits)
+        if (r.type == s.type && chimp_table[w].ai_status == r.idle_step) return r.text;
+    return 0;
+}
+// The name of a weapon in the workshops' lines; "nothing yet" for none.
+int32_t workshop_product_text(int32_t goods) {
+    switch (goods) {
+        case GOODS_BOWS:
+            return 7;
+        case GOODS_CROSSBOWS:
+            return 8;
+        case GOODS_SPEARS:
+            return 9;
+        case GOODS_PIKES:
+            return 10;
+        case GOODS_MACES:
+            return 6;
+        case GOODS_SWORDS:
+            return 5;
+        default:
+            return 1;
+    }
+}
+
+// The lines of a product workshop's panel, left of its product buttons: the piece under way, or
+// what the worker waits for, then the product chosen for the next piece.
+void draw_workshop_status(const Structure& s, int32_t x0, int32_t y0) {
+    const WorkshopStatus w = workshop_status(s);
+    text(kWorkshopTexts, w.first, x0 + 175, y0 + 505);
+    if (w.making) panel_text(kWorkshopTexts, w.making, x0 + 180, y0 + 505, FONT_SMALL, true);
+    text(kWorkshopTexts, kNextLabel, x0 + 175, y0 + 530);
+    panel_text(kWorkshopTexts, w.next, x0 + 180, y0 + 530, FONT_SMALL, true);
 }
 
 constexpr std::array<StoreGoods, 8> kStockpileGoods = {{{GOODS_WOOD, 0, 0},
@@ -285,6 +340,16 @@ StatusLine structure_status_line(const Structure& s) {
     }
 }
 
+WorkshopStatus workshop_status(const Structure& s) {
+    const int32_t waiting = workshop_wait_text(s);
+    if (s.type != STRUCT_FLETCHERS_WORKSHOP && s.type != STRUCT_BLACKSMITHS_WORKSHOP &&
+        s.type != STRUCT_POLETURNERS_WORKSHOP)
+        return {waiting, 0, 0};
+    const int32_t next = workshop_product_text(s.next_product);
+    if (waiting) return {waiting, 0, next};
+    return {kMakingLabel, workshop_product_text(s.product), next};
+}
+
 int32_t panel_kind_shown() {
     return screen_manager.current_view == VIEW_GAME_OBJECT_PANEL ? screen_manager.current_kind : 0;
 }
@@ -409,9 +474,19 @@ void draw_type_switch(int32_t) {
     draw_caption_button(off ? "Switched off" : "Working", b.lit != 0, !off, false);
 }
 
+namespace {
+// A product button is there only while this game has the weapon (a game type or a mission may
+// leave some out).
+int32_t offered_product(int32_t button) {
+    const int32_t goods = panel_product(kind_shown(), button);
+    if (goods < GOODS_BOWS || goods > GOODS_SWORDS) return 0;
+    return front_end_state.weapon_availability[size_t(goods - GOODS_BOWS)] != 0 ? goods : 0;
+}
+}  // namespace
+
 void choose_product(int32_t button) {
     const int32_t row = object_panel_state.structure;
-    const int32_t goods = panel_product(kind_shown(), button);
+    const int32_t goods = offered_product(button);
     if (goods == 0 || !shown()) return;
     net_session.chore_args[0] = row;
     net_session.chore_args[1] = goods;
@@ -422,7 +497,7 @@ void choose_product(int32_t button) {
 
 void draw_product_button(int32_t button) {
     CurrentButton& b = current_button;
-    const int32_t goods = panel_product(kind_shown(), button);
+    const int32_t goods = offered_product(button);
     b.disabled = goods == 0 || !shown();
     if (b.disabled) return;
     draw_caption_button(text_resources.get_text(2, goods), b.lit != 0, me().ui_word_16 == goods,
@@ -694,6 +769,16 @@ void draw_structure_panel(int32_t) {
                 text(53, 1, x0 + 200, y0 + 517);
                 number(s->attached_count, x0 + 175, y0 + 537);
                 text(53, 2, x0 + 200, y0 + 537);
+                break;
+            case PANEL_FLETCHER:
+            case PANEL_BLACKSMITH:
+            case PANEL_POLETURNER:
+                draw_workshop_status(*s, x0, y0);
+                break;
+            case PANEL_ARMOURER:
+            case PANEL_TANNER:
+                if (const int32_t waiting = workshop_status(*s).first)
+                    text(kWorkshopTexts, waiting, x0 + 175, y0 + 510);
                 break;
             case PANEL_GATE:
             case PANEL_TOWER:

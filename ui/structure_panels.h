@@ -37,6 +37,15 @@ struct StatusLine {
 struct Structure;
 StatusLine structure_status_line(const Structure& s);
 
+// The lines of a product workshop's panel, as texts of the workshops' group: the first line is
+// the "making" label followed by the piece under way (`making`), or alone the line that says what
+// the worker, idle and not resting, waits for; the second line names the product chosen next.
+// The armourer's and tanner's panels show the waiting line alone (`first`, 0: none).
+struct WorkshopStatus {
+    int32_t first = 0, making = 0, next = 0;
+};
+WorkshopStatus workshop_status(const Structure& s);
+
 // The map editor's raider camp panel: the eight wave buttons (argument: the bit of the camp's
 // wave word they flip), the strength (0) and start-delay (1) sliders and the labels.
 void toggle_camp_wave(int32_t bit);

@@ -265,15 +265,48 @@ int32_t FileManager::read_more_with_extension(std::span<uint8_t> buffer, const c
     return 1;
 }
 
-int32_t FileManager::file_byte_sum(const char* path) {
+namespace {
+
+// Reads a file to its end (or to the first failed read), every block handed to `take`; false when
+// it cannot be opened. The blocks are large: a map's sum read a kilobyte at a time costs more in
+// calls than in adding.
+template <class Take>
+bool read_blocks(const char* path, Take&& take) {
     std::FILE* f = open_for_reading(path);
-    if (!f) return -1;
-    int32_t sum = 0;
-    uint8_t block[1024];
+    if (!f) return false;
+    constexpr size_t kBlockBytes = 64 * 1024;
+    std::vector<uint8_t> block(kBlockBytes);
+    size_t n;
+    while ((n = std::fread(block.data(), 1, block.size(), f)) > 0)
+        take(std::span<const uint8_t>(block.data(), n));
+    std::fclose(f);
+    return true;
+}
+
+// Reads a whole file into `bytes`, sized once from its length; false when it cannot be opened.
+// A file that is not what its length said (one still being written) is read to its end all the
+// same.
+bool read_whole(const char* path, std::vector<uint8_t>& bytes) {
+    std::FILE* f = open_for_reading(path);
+    if (!f) return false;
+    long length = 0;
+    if (std::fseek(f, 0, SEEK_END) == 0) length = std::max(std::ftell(f), 0L);
+    std::rewind(f);
+    bytes.resize(size_t(length));
+    bytes.resize(length > 0 ? std::fread(bytes.data(), 1, bytes.size(), f) : 0);
+    uint8_t block[4096];
     size_t n;
     while ((n = std::fread(block, 1, sizeof block, f)) > 0)
-        sum = byte_sum(std::span<const uint8_t>(block, n), sum);
+        bytes.insert(bytes.end(), block, block + n);
     std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
+int32_t FileManager::file_byte_sum(const char* path) {
+    int32_t sum = 0;
+    if (!read_blocks(path, [&](std::span<const uint8_t> b) { sum = byte_sum(b, sum); })) return -1;
     return sum;
 }
 
@@ -364,17 +397,21 @@ void FileManager::build_map_list(int32_t show_bar) {
     map_list_count = list_count;
     std::memset(map_list_names, 0, sizeof map_list_names);
     std::memcpy(map_list_dates, dates, sizeof map_list_dates);
+    std::vector<uint8_t> bytes;
     for (int32_t i = 0; i < map_list_count; ++i) {
         std::memcpy(map_list_names[i], names[i], kPathSize);
         set_path(FILE_TYPE_MAPS, (std::string(names[i]) + ".map").c_str());
         MapListRow& row = map_list_rows[i];
         row = {};
-        row.byte_sum = current_file_byte_sum();
-        const SectionError header_error = section_file.read_header(0);
+        // The map is read once: its sum, its header and its check all come from these bytes.
+        const bool opened = read_whole(current_path(), bytes);
+        row.byte_sum = opened ? byte_sum(bytes, 0) : -1;
+        const SectionError header_error =
+            opened ? section_file.read_header(0, &bytes) : SectionError::cannot_open;
         // A map cut short or damaged past its header would fail only when a game starts on it.
         const SectionError e = header_error != SectionError::none
                                    ? header_error
-                                   : section_file.check_file(map_sections);
+                                   : section_file.check_file(map_sections, &bytes);
         // A map that cannot be played stays listed, with its reason for the lists to show.
         std::snprintf(map_list_refusals[i], kMapRefusalSize, "%s",
                       e == SectionError::none ? "" : section_error_text(e));

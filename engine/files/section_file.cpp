@@ -621,6 +621,7 @@ struct SectionRead {
     bool skip_oversized = true;
     bool expand = true;  // false: sections are checked by their directory entries only
     ProgressCallback progress = nullptr;
+    const Bytes* given = nullptr;  // the file's bytes, read already; null: read from the path
 
     Bytes file = std::exchange(kept_file, {});
     RawHeader raw;
@@ -635,9 +636,15 @@ SectionError SectionFile::read_file(std::span<const SectionRow> list, const char
                                     SectionRead& r, Staging& staging) {
     const size_t limit = data_limit(list);
     const size_t header_room = r.header == SectionRead::Header::none ? 0 : header_limit();
-    if (!path || !read_whole_file(path, header_room + kDirectorySize + limit, r.file))
-        return SectionError::cannot_open;
-    Reader in(r.file);
+    const size_t readable = header_room + kDirectorySize + limit;
+    std::span<const uint8_t> bytes;
+    if (r.given) {
+        bytes = std::span<const uint8_t>(*r.given).first(std::min(r.given->size(), readable));
+    } else {
+        if (!path || !read_whole_file(path, readable, r.file)) return SectionError::cannot_open;
+        bytes = r.file;
+    }
+    Reader in(bytes);
     int32_t directory_size;
     if (!in.int32(directory_size)) return SectionError::truncated;
     if (r.header != SectionRead::Header::none && directory_size < 0) {
@@ -787,9 +794,10 @@ SectionError SectionFile::read_all(std::span<const SectionRow> list) {
     return last_error = SectionError::none;
 }
 
-SectionError SectionFile::check_file(std::span<const SectionRow> list) {
+SectionError SectionFile::check_file(std::span<const SectionRow> list, const Bytes* file) {
     SectionRead r;
     r.expand = false;
+    r.given = file;
     last_error_section = 0;
     Staging staging;
     return last_error = read_file(list, file_manager.current_path(), r, staging);
@@ -810,16 +818,21 @@ SectionError SectionFile::read_one_section(std::span<const SectionRow> list, int
     return last_error = SectionError::none;
 }
 
-SectionError SectionFile::read_header(int32_t want_pictures) {
+SectionError SectionFile::read_header(int32_t want_pictures, const Bytes* given) {
     last_error_section = 0;
     const bool pictures = want_pictures == 1;
     if (section_file_hooks.clear_preview) section_file_hooks.clear_preview(pictures);
 
     Bytes file;
-    if (!read_whole_file(file_manager.current_path(), header_limit(), file)) {
-        return last_error = SectionError::cannot_open;
+    std::span<const uint8_t> bytes;
+    if (given) {
+        bytes = std::span<const uint8_t>(*given).first(std::min(given->size(), header_limit()));
+    } else {
+        if (!read_whole_file(file_manager.current_path(), header_limit(), file))
+            return last_error = SectionError::cannot_open;
+        bytes = file;
     }
-    Reader in(file);
+    Reader in(bytes);
     int32_t first;
     RawHeader raw;
     if (in.int32(first) && first < 0) {

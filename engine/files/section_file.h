@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/byte_order.h"
 
@@ -238,13 +239,15 @@ struct SectionFile {
     // Checks the file at the current path as far as read_all would take it short of expanding
     // its sections and checking their values: the header, the directory, every section's bytes
     // present and no larger than its row, every packed section naming the size its row holds.
-    // Cheap enough for every file of a listing; nothing is loaded.
-    SectionError check_file(std::span<const SectionRow> list);
+    // Cheap enough for every file of a listing; nothing is loaded. A listing that has read the
+    // file already passes its bytes.
+    SectionError check_file(std::span<const SectionRow> list,
+                            const std::vector<uint8_t>* file = nullptr);
     // Loads only the sections of one id; the header is passed over.
     SectionError read_one_section(std::span<const SectionRow> list, int32_t id);
     // Reads the header into the preview values; with want_pictures 1 also the thumbnail and the
-    // description.
-    SectionError read_header(int32_t want_pictures);
+    // description. `file`, when given, holds the bytes of the file at the current path.
+    SectionError read_header(int32_t want_pictures, const std::vector<uint8_t>* file = nullptr);
     // Loads the listed sections of a named file that starts with its directory. Returns 1 when
     // every section was found in the list and fitted its row, else 0; sections that fit are
     // loaded even then, unless the file itself is damaged.

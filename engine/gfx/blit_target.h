@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/cache_requests.h"
+
 constexpr int32_t MAP_BUFFER_WIDTH = 4056;
 constexpr int32_t MAP_BUFFER_HEIGHT = 2076;
 constexpr int32_t MAP_BUFFER_PITCH = 8112;  // bytes
@@ -38,14 +40,9 @@ inline uint16_t load_pixel16(const uint8_t* p) {
 }
 
 // Asks for the cache line holding `p`, which a draw is about to write, to be held ready for
-// writing. An asm statement: g++ takes a function whose only work is __builtin_prefetch for one
-// without effects and drops its calls. A processor without the write request runs it as a no-op.
+// writing.
 inline void ask_for_line(const void* p) {
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
-#else
-    __builtin_prefetch(p, 1);
-#endif
+    ask_to_write(p);
 }
 
 // Copies `bytes` bytes (at least 2) of a short run: fixed-size moves the compiler keeps inline,

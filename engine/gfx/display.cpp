@@ -228,7 +228,7 @@ bool Display::create_directdraw() {
         return false;
     }
     screen_surface.assign(size_t(screen_bytes / 2), 0);
-    map_buffer.assign(size_t(kMapBufferWidth) * kMapBufferHeight, 0);
+    map_buffer = ZeroedVector<uint16_t>(size_t(kMapBufferWidth) * kMapBufferHeight);
     screen_pixels = screen_surface.data();
     buffer_pixels = map_buffer.data();
     pixel_format = platform::screen_pixel_format();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/zeroed_allocator.h"
 #include "engine/gfx/blit_target.h"
 
 enum : int32_t {
@@ -97,7 +98,8 @@ struct Display {
     uint32_t last_present_ms;
 
     std::vector<uint16_t> screen_surface;
-    std::vector<uint16_t> map_buffer;
+    // Made zeroed by the system: its pages are mapped as the map view first draws into them.
+    ZeroedVector<uint16_t> map_buffer;
 
     void construct();
     void init_window(void* instance, const char* title, int32_t icon_id);

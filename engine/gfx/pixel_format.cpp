@@ -29,31 +29,13 @@ uint16_t rgb_to_pixel(uint32_t c) {
     return uint16_t(((c >> 5) & 0x7E0) | ((c >> 19) & 0x1F) | ((c & 0xF8) << 8));
 }
 
-bool SpriteBank::pool_range(int32_t offset, int32_t bytes) const {
-    return pool && offset >= 0 && bytes >= 0 && int64_t(offset) + bytes <= pool_size;
-}
-
-void SpriteBank::convert_pixels_to_565(int32_t pool_offset, int32_t bytes) {
-    if (bytes <= 0 || !pool_range(pool_offset, bytes)) return;
-    convert_span_to_565(pool.get() + pool_offset, bytes, false);
-}
-
-void SpriteBank::convert_pixels_to_565_keyed(int32_t pool_offset, int32_t bytes) {
-    if (bytes <= 0 || !pool_range(pool_offset, bytes)) return;
-    convert_span_to_565(pool.get() + pool_offset, bytes, true);
-}
-
-void SpriteBank::convert_palette_to_565(int32_t pool_offset) {
-    convert_pixels_to_565(pool_offset, 512);
-}
-
 void SpriteBank::convert_palette_set_to_565(int32_t file) {
     if (display.pixel_format != 0x565 || file < 1 || file >= kMaxGm1Files) return;
     auto* palettes = reinterpret_cast<uint8_t*>(gm1_headers[size_t(file)].palettes);
     convert_span_to_565(palettes, int32_t(sizeof(Gm1Header::palettes)), false);
 }
 
-bool SpriteBank::convert_rle_to_565(uint8_t* data, int32_t bytes, int32_t width, int32_t height) {
+bool SpriteBank::convert_rle_to_565(uint8_t* data, int64_t bytes, int32_t width, int32_t height) {
     if (bytes <= 0) return height <= 0;
     // The shared walk hands over only runs it checked, so nothing outside a run's own pixels
     // is rewritten; damaged data stops the conversion and the caller refuses the image.
@@ -71,53 +53,4 @@ bool SpriteBank::convert_rle_to_565(uint8_t* data, int32_t bytes, int32_t width,
         if (!whole) return false;
     }
     return true;
-}
-
-void SpriteBank::convert_gm1_image_keyed(int32_t g) {
-    convert_pixels_to_565_keyed(image_offsets[size_t(g)], image_sizes[size_t(g)]);
-}
-
-void SpriteBank::convert_gm1_image_rle(int32_t g) {
-    if (!pool_range(image_offsets[size_t(g)], image_sizes[size_t(g)])) return;
-    const Gm1ImageHeader& h = image_headers[size_t(g)];
-    convert_rle_to_565(pool.get() + image_offsets[size_t(g)], image_sizes[size_t(g)], h.width,
-                       h.height);
-}
-
-void SpriteBank::convert_gm1_tile(int32_t g) {
-    const int32_t offset = image_offsets[size_t(g)], size = image_sizes[size_t(g)];
-    if (size < kTileDiamondBytes || !pool_range(offset, size)) return;
-    convert_palette_to_565(offset);
-    const Gm1ImageHeader& h = image_headers[size_t(g)];
-    if (h.has_upper_part)
-        convert_rle_to_565(pool.get() + offset + kTileDiamondBytes, size - kTileDiamondBytes,
-                           h.upper_width, h.offset_y + 7);
-}
-
-void SpriteBank::convert_gm1_image_raw(int32_t g) {
-    convert_pixels_to_565(image_offsets[size_t(g)], image_sizes[size_t(g)]);
-}
-
-void SpriteBank::convert_gm1_image(int32_t file, int32_t g) {
-    if (display.pixel_format != 0x565 || file < 1 || file >= kMaxGm1Files || g < 1 ||
-        g >= kMaxImages)
-        return;
-    switch (gm1_headers[size_t(file)].type) {
-        case GM1_TYPE_RLE:
-        case GM1_TYPE_GLYPH:
-        case GM1_TYPE_RLE_OTHER:
-            convert_gm1_image_rle(g);
-            break;
-        case GM1_TYPE_TILE:
-            convert_gm1_tile(g);
-            break;
-        case GM1_TYPE_RAW:
-            convert_gm1_image_raw(g);
-            break;
-        case GM1_TYPE_RAW_KEYED:
-            convert_gm1_image_keyed(g);
-            break;
-        default:
-            break;
-    }
 }

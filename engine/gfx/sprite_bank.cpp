@@ -5,10 +5,12 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/worker_pool.h"
 #include "engine/files/file_manager.h"
 #include "engine/gfx/button_scratch.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
+#include "engine/gfx/pixel_format.h"
 #include "engine/gfx/rle_blit.h"
 #include "engine/gfx/sprite_tables.h"
 #include "platform/clock.h"
@@ -442,6 +444,23 @@ void SpriteBank::draw_tgx_shaded(int32_t slot, int32_t x, int32_t y, int32_t lev
 
 // ---- Sprite files --------------------------------------------------------------------------
 
+// A sprite file read aside: its header, its tables and where each image's data lies in the
+// staging area.
+struct Gm1Staged {
+    Gm1Header header{};
+    std::vector<uint32_t> offsets, sizes;
+    std::vector<Gm1ImageHeader> images;
+    std::vector<int64_t> data_at, data_size;
+    std::vector<int64_t> pool_at;  // where each image's data lies in the pool once placed
+    int64_t copied = 0;            // bytes of data the images own (shared ones own none)
+    // A file of a list read ahead: its path, and what became of it.
+    std::string path;
+    bool missing = false;
+    bool in_order = false;      // left to be loaded in the list's order (see read_gm1_list_ahead)
+    const char* why = nullptr;  // refused for a fault of its own
+    int64_t start = 0;          // where its images begin in the pool
+};
+
 void SpriteBank::load_gm1_list() {
     load_gm1_list(gm1_list.data(), kGm1ListRows);
 }
@@ -460,9 +479,11 @@ void SpriteBank::load_gm1_list(const char* const* names, int32_t rows) {
     loading_file = 1;
     pool_used = 0;
     files_missing = files_refused = first_refused_file = 0;
-    for (int32_t i = 0; i < end && loading_file < kMaxGm1Files; ++i) {
+    std::vector<Gm1Staged> files(size_t(std::clamp(end, 0, kMaxGm1Files - 1)));
+    read_gm1_list_ahead(names, files);
+    for (Gm1Staged& g : files) {
         first_image[size_t(loading_file)] = next_image;
-        load_gm1(loading_file, names[i]);
+        keep_gm1(loading_file, names[loading_file - 1], g);
         next_image += int32_t(gm1_headers[size_t(loading_file)].image_count);
         ++loading_file;
     }
@@ -473,55 +494,54 @@ void SpriteBank::load_gm1_list(const char* const* names, int32_t rows) {
     release_pictures();
 }
 
-// A sprite file read aside: its header, its tables and where each image's data lies in the
-// staging area.
-struct Gm1Staged {
-    Gm1Header header{};
-    std::vector<uint32_t> offsets, sizes;
-    std::vector<Gm1ImageHeader> images;
-    std::vector<int64_t> data_at, data_size;
-    int64_t copied = 0;  // bytes of data the images own (shared ones own none)
-};
-
 namespace {
 
 bool known_gm1_type(uint32_t type) {
     return type >= GM1_TYPE_RLE && type <= GM1_TYPE_RAW_KEYED;
 }
 
-// Why image i's data cannot be drawn as its file's type says, or null.
-const char* gm1_image_fault(uint32_t type, const Gm1ImageHeader& ih, const uint8_t* data,
-                            int64_t bytes) {
-    const std::span<const uint8_t> image{data, size_t(bytes)};
+// Why an image's data cannot be drawn as its file's type says, or null. With `convert` the
+// pixels are turned to 565 by the same walk that checks the lines, so that loading walks each
+// image once: the conversion rewrites pixels only, never a token, so lines found whole stay whole.
+const char* gm1_image_fault(uint32_t type, const Gm1ImageHeader& ih, uint8_t* data, int64_t bytes,
+                            bool convert) {
+    auto lines_whole = [&](uint8_t* at, int64_t n, int32_t width, int32_t height, int32_t pixel) {
+        if (convert && pixel == 2) return SpriteBank::convert_rle_to_565(at, n, width, height);
+        return rle_is_valid({at, size_t(n)}, width, height, pixel);
+    };
     switch (type) {
         case GM1_TYPE_RLE:
         case GM1_TYPE_GLYPH:
         case GM1_TYPE_RLE_OTHER:
-            return rle_is_valid(image, ih.width, ih.height, 2) ? nullptr : "damaged image lines";
+            return lines_whole(data, bytes, ih.width, ih.height, 2) ? nullptr
+                                                                    : "damaged image lines";
         case GM1_TYPE_PALETTE:
-            return rle_is_valid(image, ih.width, ih.height, 1) ? nullptr : "damaged image lines";
+            return lines_whole(data, bytes, ih.width, ih.height, 1) ? nullptr
+                                                                    : "damaged image lines";
         case GM1_TYPE_TILE:
             if (bytes < kTileDiamondBytes) return "tile shorter than its diamond";
+            if (convert) convert_span_to_565(data, kTileDiamondBytes, false);
             if (!ih.has_upper_part) return nullptr;
             if (ih.upper_width < 0 || ih.offset_y + 7 < 0) return "negative tile upper part";
-            return rle_is_valid(image.subspan(kTileDiamondBytes), ih.upper_width, ih.offset_y + 7,
-                                2)
+            return lines_whole(data + kTileDiamondBytes, bytes - kTileDiamondBytes, ih.upper_width,
+                               ih.offset_y + 7, 2)
                        ? nullptr
                        : "damaged tile upper part";
         default:
-            return bytes >= int64_t(ih.width) * ih.height * 2 ? nullptr
-                                                              : "raw image shorter than its size";
+            if (bytes < int64_t(ih.width) * ih.height * 2) return "raw image shorter than its size";
+            if (convert) convert_span_to_565(data, int32_t(bytes), type == GM1_TYPE_RAW_KEYED);
+            return nullptr;
     }
 }
 
 }  // namespace
 
-const char* SpriteBank::read_gm1(std::FILE* f, long size, Gm1Staged& g) {
+const char* SpriteBank::read_gm1(std::FILE* f, long size, Gm1Staged& g, int32_t first) const {
     Gm1Header& h = g.header;
     if (size < long(sizeof h) || std::fread(&h, sizeof h, 1, f) != 1) return "short header";
     if (!known_gm1_type(h.type)) return "unknown image type";
     const int64_t n = h.image_count;
-    if (n > kMaxImages - next_image) return "too many images";
+    if (n > kMaxImages - first) return "too many images";
     if (h.data_size > uint32_t(tgx_area_size)) return "image data larger than the staging area";
     // The tables and the data fill the file exactly: anything else means they do not line up
     // with the image count.
@@ -535,10 +555,37 @@ const char* SpriteBank::read_gm1(std::FILE* f, long size, Gm1Staged& g) {
                   std::fread(g.sizes.data(), 4, count, f) != count ||
                   std::fread(g.images.data(), sizeof(Gm1ImageHeader), count, f) != count))
         return "short tables";
-    if (h.data_size > 0 && std::fread(tgx_area.get(), 1, h.data_size, f) != h.data_size)
-        return "short image data";
     return nullptr;
 }
+
+namespace {
+
+// The image data, which follows the tables.
+const char* read_gm1_data(std::FILE* f, const Gm1Staged& g, uint8_t* into) {
+    const uint32_t bytes = g.header.data_size;
+    return bytes > 0 && std::fread(into, 1, bytes, f) != bytes ? "short image data" : nullptr;
+}
+
+// Whether the images own the whole data, back to back in their order: then the data is the
+// images' stretch of the pool as it stands, and is read straight into it.
+bool stored_as_placed(const Gm1Staged& g) {
+    int64_t next = 0;
+    for (size_t i = 0; i < g.images.size(); ++i) {
+        if (g.images[i].flags & GM1_IMAGE_SHARED) continue;
+        if (g.data_at[i] != next) return false;
+        next += g.data_size[i];
+    }
+    return next == int64_t(g.header.data_size);
+}
+
+long open_file_size(std::FILE* f) {
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    return size;
+}
+
+}  // namespace
 
 const char* SpriteBank::check_gm1(Gm1Staged& g) const {
     const Gm1Header& h = g.header;
@@ -564,50 +611,133 @@ const char* SpriteBank::check_gm1(Gm1Staged& g) const {
             g.data_size[i] = g.sizes[i];
             g.copied += g.sizes[i];
         }
-        if (const char* why =
-                gm1_image_fault(h.type, ih, tgx_area.get() + g.data_at[i], g.data_size[i]))
-            return why;
     }
-    if (pool_used + g.copied > pool_size) return "the sprite pool is full";
     return nullptr;
 }
 
-const char* SpriteBank::commit_gm1(int32_t file, const Gm1Staged& g) {
+const char* SpriteBank::place_gm1(Gm1Staged& g, const uint8_t* data, int64_t at) const {
+    // Each image is copied to its place in the pool and checked (and converted) there, as the
+    // blitters will read it. Nothing is kept until the whole file passed: the pool's used part
+    // ends where it did.
+    const bool convert = display.pixel_format == 0x565;
+    g.pool_at.assign(g.images.size(), 0);
+    for (size_t i = 0; i < g.images.size(); ++i) {
+        const bool shared = (g.images[i].flags & GM1_IMAGE_SHARED) != 0;
+        if (shared) {
+            g.pool_at[i] = g.pool_at[i - 1];
+        } else {
+            uint8_t* to = pool.get() + at;
+            const uint8_t* from = data + g.data_at[i];
+            if (to != from) std::memcpy(to, from, size_t(g.data_size[i]));
+            g.pool_at[i] = at;
+            at += g.data_size[i];
+        }
+        // A shared image's data was converted with its lender's.
+        if (const char* why = gm1_image_fault(g.header.type, g.images[i], pool.get() + g.pool_at[i],
+                                              g.data_size[i], convert && !shared))
+            return why;
+    }
+    return nullptr;
+}
+
+void SpriteBank::read_gm1_list_ahead(const char* const* names, std::vector<Gm1Staged>& files) {
+    const bool room = pool && tgx_area;
+    // The tables, file by file: where each file's images go in the pool, and the numbers they
+    // take, hang on the files before it. They are laid out as if every file before loads; a file
+    // that would then not fit (too many images, a full pool) is left to the loading in order,
+    // and a file before it that turns out refused only moves the later ones down.
+    int32_t next = 1;
+    int64_t at = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        Gm1Staged& g = files[i];
+        g.in_order = !room;
+        if (!room) continue;
+        g.path = data_path(FILE_TYPE_GM1, std::string(names[i]) + ".gm1");
+        std::FILE* f = std::fopen(g.path.c_str(), "rb");
+        if (!f) {
+            g.missing = true;
+            continue;
+        }
+        g.why = read_gm1(f, open_file_size(f), g, 1);
+        std::fclose(f);
+        if (!g.why) g.why = check_gm1(g);
+        if (g.why) continue;
+        g.in_order = int64_t(g.images.size()) > kMaxImages - next || at + g.copied > pool_size;
+        g.start = at;
+        at += g.copied;
+        next += int32_t(g.images.size());
+    }
+    // The images, read, placed, checked and converted on several threads, a file at a time:
+    // each file writes only its own stretch of the pool.
+    WorkerPool workers(WorkerPool::threads_for_drawing());
+    workers.run(int32_t(files.size()), [&](int32_t i) {
+        Gm1Staged& g = files[size_t(i)];
+        if (g.missing || g.why || g.in_order) return;
+        std::FILE* f = std::fopen(g.path.c_str(), "rb");
+        if (!f || std::fseek(f, long(sizeof(Gm1Header) + 24 * g.images.size()), SEEK_SET) != 0) {
+            if (f) std::fclose(f);
+            g.in_order = true;  // gone since its tables were read: the loading in order tells
+            return;
+        }
+        std::vector<uint8_t> aside;
+        uint8_t* into = pool.get() + g.start;
+        if (!stored_as_placed(g)) {
+            aside.resize(g.header.data_size);
+            into = aside.data();
+        }
+        g.why = read_gm1_data(f, g, into);
+        std::fclose(f);
+        if (!g.why) g.why = place_gm1(g, into, g.start);
+    });
+}
+
+void SpriteBank::keep_gm1(int32_t file, const char* name, Gm1Staged& g) {
+    if (g.in_order) {
+        load_gm1(file, name);
+        return;
+    }
+    if (message_pump) message_pump();
+    Gm1Header& header = gm1_headers[size_t(file)];
+    std::memset(&header, 0, sizeof header);
+    auto& name_buffer = gm1_names[size_t(file)];
+    name_buffer.fill(0);
+    std::strncpy(name_buffer.data(), name, name_buffer.size() - 1);
+    if (g.missing) {
+        ++files_missing;
+    } else if (g.why) {
+        refuse_gm1(file, g.path, g.why);
+    } else {
+        // Placed further up while an earlier file was still counted in: moved down to the end
+        // of the used part.
+        if (const int64_t down = g.start - pool_used; down > 0) {
+            std::memmove(pool.get() + pool_used, pool.get() + g.start, size_t(g.copied));
+            for (int64_t& place : g.pool_at)
+                place -= down;
+        }
+        commit_gm1(file, g);
+    }
+    draw_loading_bar(file, gm1_file_count + 180);
+}
+
+void SpriteBank::refuse_gm1(int32_t file, const std::string& path, const char* why) {
+    std::fprintf(stderr, "sprites: %s refused: %s\n", path.c_str(), why);
+    std::memset(&gm1_headers[size_t(file)], 0, sizeof(Gm1Header));
+    if (files_refused++ == 0) first_refused_file = file;
+}
+
+void SpriteBank::commit_gm1(int32_t file, const Gm1Staged& g) {
     const int32_t first = next_image;
-    int32_t at = pool_used;
     for (size_t i = 0; i < g.images.size(); ++i) {
         const int32_t image = first + int32_t(i);
         image_file[size_t(image)] = file;
         image_headers[size_t(image)] = g.images[i];
         image_sizes[size_t(image)] = int32_t(g.data_size[i]);
-        if (g.images[i].flags & GM1_IMAGE_SHARED) {
-            image_offsets[size_t(image)] = image_offsets[size_t(image) - 1];
-            continue;
-        }
-        std::memcpy(pool.get() + at, tgx_area.get() + g.data_at[i], size_t(g.data_size[i]));
-        image_offsets[size_t(image)] = at;
-        at += int32_t(g.data_size[i]);
+        image_offsets[size_t(image)] = int32_t(g.pool_at[i]);
+        palette_span_form[size_t(image)] = nullptr;
     }
     gm1_headers[size_t(file)] = g.header;
     if (g.header.type == GM1_TYPE_PALETTE) convert_palette_set_to_565(file);
-    for (size_t i = 0; i < g.images.size(); ++i) {
-        if (!(g.images[i].flags & GM1_IMAGE_SHARED)) convert_gm1_image(file, first + int32_t(i));
-    }
-    // The conversion was the last change to the bytes: what the blitters will read is checked
-    // once more as it now stands.
-    for (size_t i = 0; i < g.images.size(); ++i) {
-        const int32_t image = first + int32_t(i);
-        const uint8_t* data = pool.get() + image_offsets[size_t(image)];
-        if (const char* why =
-                gm1_image_fault(g.header.type, g.images[i], data, image_sizes[size_t(image)])) {
-            std::memset(&gm1_headers[size_t(file)], 0, sizeof(Gm1Header));
-            return why;
-        }
-    }
-    pool_used = at;
-    for (size_t i = 0; i < g.images.size(); ++i)
-        palette_span_form[size_t(first) + i] = nullptr;
-    return nullptr;
+    pool_used += int32_t(g.copied);
 }
 
 namespace {
@@ -668,21 +798,16 @@ void SpriteBank::load_gm1(int32_t file, const char* name) {
         draw_loading_bar(file, gm1_file_count + 180);
         return;
     }
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-
     // Everything is checked before anything is kept; a refused file has no images.
     Gm1Staged staged;
-    const char* why = read_gm1(f, size, staged);
+    const char* why = read_gm1(f, open_file_size(f), staged, next_image);
+    if (!why) why = read_gm1_data(f, staged, tgx_area.get());
     std::fclose(f);
     if (!why) why = check_gm1(staged);
-    if (!why) why = commit_gm1(file, staged);
-    if (why) {
-        std::fprintf(stderr, "sprites: %s refused: %s\n", path.c_str(), why);
-        std::memset(&header, 0, sizeof header);
-        if (files_refused++ == 0) first_refused_file = file;
-    }
+    if (!why && pool_used + staged.copied > pool_size) why = "the sprite pool is full";
+    if (!why) why = place_gm1(staged, tgx_area.get(), pool_used);
+    if (!why) commit_gm1(file, staged);
+    if (why) refuse_gm1(file, path, why);
     draw_loading_bar(file, gm1_file_count + 180);
 }
 

@@ -315,18 +315,11 @@ struct SpriteBank {
     void set_screen_clip_rows(int32_t first, int32_t last);
     void reset_screen_clip_rows();
 
-    // Load-time conversion to 565 (pixel_format.cpp). Offsets are byte offsets into the pool.
-    void convert_pixels_to_565(int32_t pool_offset, int32_t bytes);
-    void convert_pixels_to_565_keyed(int32_t pool_offset, int32_t bytes);
-    void convert_palette_to_565(int32_t pool_offset);
+    // Load-time conversion to 565 (pixel_format.cpp); the images themselves convert as they
+    // are placed in the pool.
     void convert_palette_set_to_565(int32_t file);
     // Converts the pixels of `height` run-length lines; false when the data is damaged.
-    bool convert_rle_to_565(uint8_t* data, int32_t bytes, int32_t width, int32_t height);
-    void convert_gm1_image_keyed(int32_t image);
-    void convert_gm1_image_rle(int32_t image);
-    void convert_gm1_tile(int32_t image);
-    void convert_gm1_image_raw(int32_t image);
-    void convert_gm1_image(int32_t file, int32_t image);
+    static bool convert_rle_to_565(uint8_t* data, int64_t bytes, int32_t width, int32_t height);
 
     // Called once per sprite file while the list loads, so that the window keeps answering:
     // the program's start-up hands its message pump in; null calls nothing.
@@ -337,11 +330,17 @@ private:
     BlitTarget scratch_target() const;
     BlitTarget face_tile_target() const;
     BlitTarget terrain_target() const;
-    // Loading a sprite file: read it aside, check every image, then copy it into the pool.
-    // Each returns why the file is refused, or null.
-    const char* read_gm1(std::FILE* f, long size, Gm1Staged& staged);
+    // Loading a sprite file: read its tables, check them, place its images in the pool from
+    // `at` on (checked and converted there), then keep them. Each step but the last returns why
+    // the file is refused, or null. `first` is the number its first image would take.
+    const char* read_gm1(std::FILE* f, long size, Gm1Staged& staged, int32_t first) const;
     const char* check_gm1(Gm1Staged& staged) const;
-    const char* commit_gm1(int32_t file, const Gm1Staged& staged);
+    const char* place_gm1(Gm1Staged& staged, const uint8_t* data, int64_t at) const;
+    // A list's files are read, checked and placed ahead on several threads, then kept in order.
+    void read_gm1_list_ahead(const char* const* names, std::vector<Gm1Staged>& files);
+    void keep_gm1(int32_t file, const char* name, Gm1Staged& staged);
+    void refuse_gm1(int32_t file, const std::string& path, const char* why);
+    void commit_gm1(int32_t file, const Gm1Staged& staged);
     // The span form of palette image g (checked as it stands), made now if it is not yet.
     const uint8_t* palette_spans(int32_t g) const;
     // Forgets the span forms (the images they were made from are going).
@@ -351,7 +350,6 @@ private:
     // a refused file gets a line on stderr naming it and the reason.
     bool read_picture(const std::string& path, uint8_t* at, long size, bool convert, int32_t& width,
                       int32_t& height);
-    bool pool_range(int32_t offset, int32_t bytes) const;
 };
 
 extern SpriteBank sprite_bank;

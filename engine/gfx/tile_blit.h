@@ -79,3 +79,9 @@ struct StripImage {
 void blit_tile_strip_b(const BlitTarget& map, TileDrawState& state, StripImage a, StripImage b);
 // Side strip whose second image is aligned to the bottom of a 160-row image.
 void blit_tile_strip_a(const BlitTarget& map, TileDrawState& state, StripImage a, StripImage b);
+// How many of the strip's first rows the strip blitter, called with the same target, state and
+// images, draws whole: every pair its mode names, down to where the images end. A row the clip
+// leaves out at the strip's top stops the count; rows the clip leaves out at the foot count as
+// drawn, since nothing below the clip is shown. The band is not asked.
+int32_t tile_strip_rows_from_top(const BlitTarget& map, const TileDrawState& state, StripImage a,
+                                 StripImage b, bool strip_a);

@@ -42,6 +42,7 @@ SDL_Surface* shown_surface = nullptr;
 // ticks.
 int32_t refresh_hz = 60;
 uint64_t next_flip_due = 0;
+uint32_t refresh_waits_ms = 0;
 // Whether the composed frame differs from the one last shown, and when one was last shown. A
 // still screen is shown again only now and then (a window that was covered gets its picture
 // back), so that it costs next to nothing where the renderer works in software.
@@ -180,7 +181,9 @@ void wait_for_next_refresh() {
     const uint64_t period = frequency / uint64_t(refresh_hz);
     const uint64_t now = SDL_GetPerformanceCounter();
     if (next_flip_due > now) {
-        SDL_Delay(uint32_t((next_flip_due - now) * 1000 / frequency));
+        const uint32_t wait_ms = uint32_t((next_flip_due - now) * 1000 / frequency);
+        SDL_Delay(wait_ms);
+        refresh_waits_ms += wait_ms;
         next_flip_due += period;
     } else {
         // Late (a slow frame, or the first): the cadence starts again from now.
@@ -417,6 +420,10 @@ void screen_flip_now() {
         return;
     }
     if (open && (texture || through_window)) show_frame();
+}
+
+uint32_t screen_refresh_waits_ms() {
+    return refresh_waits_ms;
 }
 
 void null_screen_offer(const std::vector<ScreenSize>& sizes) {

@@ -18,6 +18,7 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "frontend/front_end_menus.h"
+#include "frontend/front_end_state.h"
 #include "net/net_session.h"
 #include "platform/screen.h"
 #include "rules/game_session.h"
@@ -252,7 +253,7 @@ TEST_F(PlayMapTest, AWorkshopsPanelChoosesItsNextProductAndSwitchesItsTypeOff) {
     ASSERT_EQ(screen_manager.current_kind, 13) << "the fletcher's panel";
     EXPECT_EQ(players[1].ui_word_16, GOODS_BOWS) << "the product it makes next is lit";
 
-    click_and_apply(452, 683);  // crossbows, the second product
+    click_and_apply(612, 683);  // crossbows, the second product
     EXPECT_EQ(players[1].ui_word_16, GOODS_CROSSBOWS);
     EXPECT_EQ(s.next_product, GOODS_CROSSBOWS) << "taken up with the next piece";
     EXPECT_EQ(s.product, making) << "the piece under way stays as it was";
@@ -263,6 +264,57 @@ TEST_F(PlayMapTest, AWorkshopsPanelChoosesItsNextProductAndSwitchesItsTypeOff) {
     EXPECT_EQ(s.switched_off, 1);
     click_and_apply(607, 655);
     EXPECT_EQ(s.switched_off, 0) << "and on again";
+}
+
+// A game that leaves a weapon out (a game type, a mission's list) shows its workshop no button
+// for it: a click where it would stand chooses nothing, and the next piece stays as it was.
+TEST_F(PlayMapTest, AWeaponTheGameLeavesOutHasNoProductButton) {
+    front_end_state.weapon_availability[size_t(GOODS_CROSSBOWS - GOODS_BOWS)] = 0;
+    const int32_t fletcher = place_finished(STRUCT_FLETCHERS_WORKSHOP, 112, 112);
+    ASSERT_GT(fletcher, 0);
+    open_panel(fletcher);
+    ASSERT_EQ(screen_manager.current_kind, 13);
+    click_and_apply(612, 683);  // where crossbows would stand
+    EXPECT_EQ(players[1].ui_word_16, GOODS_BOWS);
+    EXPECT_EQ(structure_table[fletcher].next_product, GOODS_BOWS);
+    front_end_state.weapon_availability.fill(1);
+}
+
+// A workshop's panel says what its worker makes and what comes next, or what he waits for: a
+// fletcher comes to a new workshop and takes up bows, the panel's crossbows button changes the
+// next piece, and once the stores hold no wood he stands idle, waiting for it.
+TEST_F(PlayMapTest, AWorkshopsPanelSaysWhatItsWorkerMakesOrWaitsFor) {
+    const int32_t fletcher = place_finished(STRUCT_FLETCHERS_WORKSHOP, 112, 112);
+    ASSERT_GT(fletcher, 0);
+    const Structure& s = structure_table[fletcher];
+    const auto status = [&s] {
+        const WorkshopStatus w = workshop_status(s);
+        return std::array<int32_t, 3>{w.first, w.making, w.next};
+    };
+    constexpr int32_t kMaking = 3, kWaitingForWood = 11, kBows = 7, kCrossbows = 8;
+    const auto worker_at_work = [&s] {
+        return ChimpTable::valid_row(s.worker[0]) &&
+               chimp_table[s.worker[0]].type == CHIMP_FLETCHER;
+    };
+    for (int32_t i = 0; i < 4000 && !worker_at_work(); ++i)
+        frames(1);
+    ASSERT_TRUE(worker_at_work()) << "a peasant came and became the fletcher";
+    open_panel(fletcher);
+    ASSERT_EQ(screen_manager.current_kind, 13);
+    EXPECT_EQ(status(), (std::array<int32_t, 3>{kMaking, kBows, kBows}));
+
+    click_and_apply(612, 683);  // crossbows, the second product
+    EXPECT_EQ(status(), (std::array<int32_t, 3>{kMaking, kBows, kCrossbows}))
+        << "the piece under way stays bows";
+
+    // No wood left anywhere: he goes idle at his bench.
+    structure_table.take_goods(1, GOODS_WOOD, players[1].goods[GOODS_WOOD], 0);
+    ASSERT_EQ(players[1].goods[GOODS_WOOD], 0);
+    const auto waiting = [&] { return status()[0] == kWaitingForWood; };
+    for (int32_t i = 0; i < 6000 && !waiting(); ++i)
+        frames(1);
+    EXPECT_EQ(status(), (std::array<int32_t, 3>{kWaitingForWood, 0, kCrossbows}));
+    EXPECT_EQ(screen_manager.current_kind, 13) << "the panel stayed open";
 }
 
 // The mercenary post hires for gold alone: its first button sends an idle peasant off to become

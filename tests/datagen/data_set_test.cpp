@@ -305,7 +305,7 @@ TEST_F(GeneratedFolderTest, GeneratedMapsAreListedAndLoadBackEqual) {
 // A lord's woodcutters find trees a short walk from his start: trees on ground joined to the
 // start's, not on a plateau behind its cliffs or across water. The written maps are read back as
 // a game loads them, their keeps on the starts.
-TEST_F(GeneratedFolderTest, EveryStartOfTheSmallerMapsHasTreesWithinAWoodcuttersWalk) {
+TEST_F(GeneratedFolderTest, EveryStartOfEveryGeneratedMapHasTreesWithinAWoodcuttersWalk) {
     constexpr int32_t kReach = 60;
     const auto joined = [](int32_t x, int32_t y, int32_t region) {
         for (int32_t dy = -1; dy <= 1; ++dy)
@@ -315,15 +315,11 @@ TEST_F(GeneratedFolderTest, EveryStartOfTheSmallerMapsHasTreesWithinAWoodcutters
                     return true;
         return false;
     };
-    for (const std::string name : {"Coastline", "Highlands", "Marsh", "Islet"}) {
-        const auto maps = datagen::generated_maps();
-        const auto map =
-            std::find_if(maps.begin(), maps.end(),
-                         [&](const datagen::GeneratedMap& m) { return m.name == name; });
-        ASSERT_NE(map, maps.end()) << name;
+    for (const datagen::GeneratedMap& map : datagen::generated_maps()) {
+        const std::string name(map.name);
         world_map.reset_world();
         ASSERT_EQ(MapPainter::load("mapsZenlith/" + name + ".map"), SectionError::none) << name;
-        for (const datagen::StartPosition& s : map->starts) {
+        for (const datagen::StartPosition& s : map.starts) {
             // Below the keep, on the levelled ground in front of it.
             const int32_t region =
                 world_map.region_layer[size_t(map_rows.tile_index(s.x, s.y + 6))];

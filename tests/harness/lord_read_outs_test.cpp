@@ -79,7 +79,7 @@ protected:
     static std::vector<uint16_t> drawn() {
         std::fill(display.map_buffer.begin(), display.map_buffer.end(), uint16_t(0));
         panel_manager.draw_open_panel();
-        return display.map_buffer;
+        return {display.map_buffer.begin(), display.map_buffer.end()};
     }
     static int32_t differing(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
         int32_t n = 0;

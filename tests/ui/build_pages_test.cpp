@@ -63,9 +63,9 @@ class BuildPagesTest : public UiTest {
 protected:
     // A click on the panel through the view shown, then the view switch it asked for, once a
     // page's slide is over.
-    static void click(int32_t x, int32_t y) {
+    static void click(int32_t x, int32_t y, bool right = false) {
         for (const bool held : {true, false}) {
-            mouse_frame(x, y, held);
+            mouse_frame(x, y, held && !right, held && right);
             map_view.mouse_over_map = 0;  // the buttons stand on the panel
             view_control_set.active_list->walk(WALK_DRAW);
             view_control_set.active_list->handle_input();
@@ -209,6 +209,44 @@ TEST_F(BuildPagesTest, OnlyTheEditorModesLeadToTheKeepsPage) {
         EXPECT_EQ(drawn_in(kBackX, kBackY), c.open) << "the way back";
         click(kBackX + 46, kBackY + 17);
         EXPECT_EQ(sm.current_kind, c.open ? 10 : 13);
+    }
+}
+
+// A right click anywhere on a sub-page's buttons goes back as its back button does; the menu
+// bar's own pages have nowhere to go back to, and a game's keeps page (shown to a player with no
+// keep yet) has no way back.
+TEST_F(BuildPagesTest, ARightClickOnASubPageGoesBack) {
+    install_view_lists();
+    register_game_views();
+    ScreenManager& sm = screen_manager;
+    struct Case {
+        const char* what;
+        int32_t mode, page, back;
+    };
+    const Case cases[] = {
+        {"the gatehouses", GAME_MODE_SETUP_GAME, 11, 10},
+        {"the siege works' own sub-page", GAME_MODE_SETUP_GAME, 18, 12},
+        {"the punishments", GAME_MODE_SETUP_GAME, 33, 30},
+        {"the decorations", GAME_MODE_SETUP_GAME, 15, 30},
+        {"the town page itself", GAME_MODE_SETUP_GAME, 30, 30},
+        {"the castle page itself", GAME_MODE_SETUP_GAME, 10, 10},
+        {"the weapons page", GAME_MODE_SETUP_GAME, 28, 28},
+        {"a mission's keeps before its keep stands", GAME_MODE_COMBAT_CAMPAIGN, 13, 13},
+        {"the editor's keeps", GAME_MODE_MAP_EDITOR, 13, 10},
+    };
+    net_session.local_slot = 1;
+    sm.switch_delay = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game_session.game_mode = c.mode;
+        players.game_state.local_has_keep_and_granary = c.page == 13 ? 0 : 1;
+        sm.game_view_kind = c.page;
+        sm.switch_screen(VIEW_GAME, 0);
+        advance_ms(1000);
+        sm.apply_pending_switch();
+        ASSERT_EQ(sm.current_kind, c.page);
+        click(400, 560, true);  // under the buttons' rows, within the panel's button area
+        EXPECT_EQ(sm.current_kind, c.back);
     }
 }
 

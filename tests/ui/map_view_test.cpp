@@ -624,6 +624,98 @@ TEST_F(MapViewGoldenTest, ARaisedTileLeavesNoPixelUndrawnBesideItsNeighbours) {
     }
 }
 
+// The strip under a raised tile is left out where the tiles in front are sure to draw over it:
+// tiles in front as high, or higher with their own strips reaching down at least as far on the
+// side toward it. Whatever stands in front, no pixel of the strip's place shows the low ground
+// drawn before it: a strip row left out that nothing covers would show it.
+TEST_F(MapViewGoldenTest, AStripIsLeftOutOnlyWhereTheTilesInFrontCoverIt) {
+    struct InFront {
+        int32_t height = 40;  // the raised tile's own height
+        int32_t strip = 0;    // rows of its own strip, 0 none
+        uint16_t flags16 = 0;
+        uint32_t logic = 0;
+    };
+    const struct {
+        const char* name;
+        InFront left, right, front;
+    } cases[] = {
+        {"as high", {}, {}, {}},
+        {"higher, strips reaching as far", {44, 4}, {48, 8}, {44, 4}},
+        {"in front higher, its strip a row short", {}, {}, {44, 3}},
+        {"on the left higher, its strip without the right face", {44, 4, 0x1}, {}, {}},
+        {"on the right higher, its strip without the left face", {}, {44, 4, 0x2}, {}},
+        {"in front a crenel's corner, a step lower", {}, {}, {40, 0, 0x40, LOGIC_CRENEL}},
+        {"in front a ditch of pitch not yet lit, standing higher", {}, {}, {40, 0, 0, LOGIC_PITCH}},
+        {"in front lower", {}, {}, {24, 0}},
+    };
+    constexpr uint16_t kUntouched = 0xF81F;
+    constexpr int32_t kStripRows = 24;
+    for (const auto& k : cases) {
+        display.pixel_format = 0x565;
+        load_tiles();
+        // Two strip pictures for the raised tile, two of another colour for the tiles in front.
+        datagen::Gm1File cliffs;
+        cliffs.type = GM1_TYPE_RAW;
+        for (const uint16_t c : {0x001F, 0x001F, 0x03E0, 0x03E0}) {
+            datagen::Gm1Image image;
+            image.picture = datagen::Picture(30, 200, c);
+            cliffs.images.push_back(image);
+        }
+        ASSERT_TRUE(datagen::write_gm1("gm/cliffs.gm1", cliffs));
+        load_files(40, {{1, "land"}, {8, "cliffs"}, {37, "land"}, {39, "null"}});
+        const int32_t land = sprite_bank.first_image[2], strips = sprite_bank.first_image[9];
+        world_map.reset_world();
+        world_map.set_map_size(400);
+        for (int32_t h = 0; h < 256; ++h)
+            world_map.display_height_table[size_t(h)] = h;
+        lay_level_ground();
+        world_map.apply_display_heights();
+        const int32_t tile = map_rows.tile_index(200, 200);
+        map_view.set_view_rect(0, 0, display.width, display.height - kPanelRows);
+        map_view.centre_on_tile(tile);
+        int32_t bx = 0, row_y = 0;
+        ASSERT_TRUE(map_view.tile_cell_position(tile, bx, row_y));
+        auto raise = [&](int32_t t, int32_t height, int32_t strip, int32_t image) {
+            const size_t i = size_t(t);
+            world_map.height_layer[i] = uint8_t(height);
+            world_map.tile_gfx_layer[i] = uint16_t(land + (t == tile ? 2 : 0));
+            world_map.display_height_layer[i] = uint8_t(strip);
+            world_map.side_gfx_layer[i] = uint16_t(strip ? image : 0);
+        };
+        raise(tile, 40, kStripRows, strips);
+        // The tiles in front: the two beside it one grid row down, told apart by their place on
+        // screen, and the one straight below.
+        for (const auto& [x, y] : {std::pair{200, 201}, {201, 200}, {201, 201}}) {
+            const int32_t t = map_rows.tile_index(x, y);
+            int32_t fx = 0, fy = 0;
+            ASSERT_TRUE(map_view.tile_cell_position(t, fx, fy));
+            const InFront& f = fx < bx ? k.left : fx > bx ? k.right : k.front;
+            raise(t, f.height, f.strip, strips + 2);
+            world_map.tile_flags16_layer[size_t(t)] = f.flags16;
+            world_map.logic_layer[size_t(t)] = f.logic;
+        }
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), kUntouched);
+        map_view.draw();
+        uint16_t ground = 0;
+        std::memcpy(&ground, sprite_bank.image_data(land + 1), 2);
+        // Strip row r's pair p lands min(p, 14 - p) rows under the row's start, nine rows under
+        // the diamond's top.
+        int32_t shown = 0, strip_pixels = 0;
+        const int32_t top = row_y - 40;
+        for (int32_t r = 0; r < kStripRows; ++r)
+            for (int32_t p = 0; p < 15; ++p)
+                for (int32_t c = 0; c < 2; ++c) {
+                    const size_t y = size_t(top + 9 + r + std::min(p, 14 - p));
+                    const uint16_t pixel =
+                        display.buffer_pixels[y * kMapBufferWidth + size_t(bx + 2 * p + c)];
+                    shown += pixel == ground || pixel == kUntouched;
+                    ++strip_pixels;
+                }
+        EXPECT_EQ(shown, 0) << k.name << ": " << shown << " of " << strip_pixels
+                            << " pixels of the strip's place show what lay under it";
+    }
+}
+
 }  // namespace
 
 namespace {

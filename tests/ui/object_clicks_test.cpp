@@ -308,6 +308,63 @@ TEST_F(ObjectClicksTest, TheEditorsCampPanelEditsTheCampItself) {
     }
 }
 
+// The workshops' own lines by their worker's step: each trade's idle step (no material in the
+// stores) says what he waits for, unless he rests or is still a peasant on his way; a product
+// workshop otherwise names the piece under way and, always, the next.
+TEST_F(ObjectClicksTest, TheWorkshopLinesFollowTheWorkersStep) {
+    constexpr int32_t kMaking = 3, kNothingYet = 1, kWood = 11, kIron = 12, kHides = 13;
+    struct Case {
+        const char* what;
+        int32_t type, worker_type, step;
+        bool resting;
+        int32_t product, next;
+        WorkshopStatus status;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a fletcher at work", STRUCT_FLETCHERS_WORKSHOP, CHIMP_FLETCHER, 4, false,
+         GOODS_BOWS, GOODS_CROSSBOWS, {kMaking, 7, 8}},
+        {"a fletcher with no wood", STRUCT_FLETCHERS_WORKSHOP, CHIMP_FLETCHER, 8, false,
+         GOODS_BOWS, GOODS_BOWS, {kWood, 0, 7}},
+        {"a fletcher resting", STRUCT_FLETCHERS_WORKSHOP, CHIMP_FLETCHER, 8, true,
+         GOODS_BOWS, GOODS_BOWS, {kMaking, 7, 7}},
+        {"a peasant on his way", STRUCT_FLETCHERS_WORKSHOP, CHIMP_PEASANT, 8, false,
+         0, 0, {kMaking, kNothingYet, kNothingYet}},
+        {"a poleturner with no wood", STRUCT_POLETURNERS_WORKSHOP, CHIMP_POLETURNER, 1, false,
+         GOODS_SPEARS, GOODS_PIKES, {kWood, 0, 10}},
+        {"a poleturner at step 8", STRUCT_POLETURNERS_WORKSHOP, CHIMP_POLETURNER, 8, false,
+         GOODS_PIKES, GOODS_SPEARS, {kMaking, 10, 9}},
+        {"a blacksmith with no iron", STRUCT_BLACKSMITHS_WORKSHOP, CHIMP_BLACKSMITH, 9, false,
+         GOODS_SWORDS, GOODS_MACES, {kIron, 0, 6}},
+        {"a blacksmith at work", STRUCT_BLACKSMITHS_WORKSHOP, CHIMP_BLACKSMITH, 5, false,
+         GOODS_MACES, GOODS_SWORDS, {kMaking, 6, 5}},
+        {"an armourer with no iron", STRUCT_ARMOURERS_WORKSHOP, CHIMP_ARMOURER, 9, false,
+         0, 0, {kIron, 0, 0}},
+        {"an armourer at work", STRUCT_ARMOURERS_WORKSHOP, CHIMP_ARMOURER, 5, false,
+         0, 0, {0, 0, 0}},
+        {"a tanner with no hides", STRUCT_TANNERS_WORKSHOP, CHIMP_TANNER, 1, false,
+         0, 0, {kHides, 0, 0}},
+    };
+    // clang-format on
+    chimp_table.row_limit = std::max(chimp_table.row_limit, 24);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Structure& s = structure_table.rows[size_t(finished_structure(7, c.type, 1))];
+        s.product = int16_t(c.product);
+        s.next_product = int16_t(c.next);
+        s.worker = {};
+        s.worker[0] = 20;
+        Chimp& w = chimp_table[20];
+        w.status = CHIMP_STATUS_ALIVE;
+        w.type = int16_t(c.worker_type);
+        w.ai_status = int16_t(c.step);
+        w.resting = c.resting ? 1 : 0;
+        const WorkshopStatus got = workshop_status(s);
+        EXPECT_EQ(std::tie(got.first, got.making, got.next),
+                  std::tie(c.status.first, c.status.making, c.status.next));
+    }
+}
+
 // The workplace's status line by what its workers do: the quarry's own line, the mill's by its
 // miller furthest behind, a workshop's with its worker's activity under it, the iron mine's
 // digger, the others' last worker; missing workers and peasants come first.

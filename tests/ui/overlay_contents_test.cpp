@@ -59,7 +59,7 @@ protected:
     // (without glyph pictures a line takes its width but leaves no pixels).
     static int32_t drawn_pixels(const Overlay& o) {
         constexpr uint16_t kUntouched = 0x1234;
-        std::vector<uint16_t>& buffer = display.map_buffer;
+        auto& buffer = display.map_buffer;
         std::fill(buffer.begin(), buffer.end(), kUntouched);
         text_resources.running_x = -1;
         int32_t x, y;

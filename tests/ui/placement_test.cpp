@@ -654,8 +654,20 @@ TEST_F(PlacementInputTest, TheTroopPanelOffersWhatTheSelectionCanDo) {
         EXPECT_EQ(usable, c.usable);
         chimp_table[row].status = CHIMP_STATUS_REMOVE;
     }
+    // A network game whose set-up forbids cows offers no cow, whatever is in store; the same word
+    // means nothing outside network games.
     game_session.game_mode = GAME_MODE_MAP_PLAY;
     chimp_selection.troop_panel_page = 0;
+    players[1].cow_shots = 2;
+    players.game_state.cow_shots_forbidden = 1;
+    const int32_t catapult = add(CHIMP_CATAPULT, 1);
+    select({catapult});
+    net_session.net_mode = NET_MODE_NETWORK;
+    EXPECT_FALSE(troop_button_usable(22)) << "forbidden by the set-up";
+    net_session.net_mode = NET_MODE_SINGLE;
+    EXPECT_TRUE(troop_button_usable(22)) << "a single game has no such set-up";
+    chimp_table[catapult].status = CHIMP_STATUS_REMOVE;
+    players.game_state.cow_shots_forbidden = 0;
     players[1].cow_shots = 0;
 
     // A stance button sets the stance of the selection's tribe.

@@ -364,6 +364,13 @@ void paint_riverlands() {
     shrubs(150, 200, 20, 4);
     rocks(270, 255, 6, 30);
     rocks(130, 250, 5, 25);
+    // Each lord's own wood on his castle's flank, toward the middle of the map's side and out
+    // from its middle: clear of the ground between his castle and the river, where his town and
+    // his meadow lie, and on his bank of it.
+    for (const StartPosition& s : kRiverlandsStarts) {
+        const int32_t out = s.x < kCentre ? -1 : 1, in = s.y < kCentre ? 1 : -1;
+        woods(s.x + out * 18, s.y + in * 43, 7, 45);
+    }
 }
 
 void paint_coastline() {

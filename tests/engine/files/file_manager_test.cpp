@@ -127,6 +127,14 @@ TEST_F(FileManagerTest, ByteSumsAndReads) {
     Bytes many(3000, 0x80);  // -128 each, over several blocks
     write_bytes("many.bin", many);
     EXPECT_EQ(FileManager::file_byte_sum("many.bin"), -128 * 3000);
+    Bytes longer(200'001);  // past several of the reader's blocks, the last one partly filled
+    int32_t longer_sum = 0;
+    for (size_t i = 0; i < longer.size(); ++i) {
+        longer[i] = uint8_t(i * 7 + i / 1000);
+        longer_sum += int8_t(longer[i]);
+    }
+    write_bytes("longer.bin", longer);
+    EXPECT_EQ(FileManager::file_byte_sum("longer.bin"), longer_sum);
 
     touch(program_ + "/gm/body.gm1", {1, 2, 3, 4, 5, 6});
     file_manager.set_path(FILE_TYPE_GM1, "Body.tgx");

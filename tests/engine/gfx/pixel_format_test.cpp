@@ -43,20 +43,6 @@ TEST_F(PixelFormatTest, Conversion555To565) {
     }
 }
 
-TEST_F(PixelFormatTest, PoolConversionsHonourTheirCounts) {
-    uint8_t* pool = sprite_bank.pool.get();
-    const std::vector<uint8_t> source = bytes({0x7FFF, 0xF81F, 0x7FFF});
-    std::memcpy(pool, source.data(), source.size());
-    sprite_bank.convert_pixels_to_565(0, 0);  // nothing
-    sprite_bank.convert_pixels_to_565_keyed(0, -2);
-    EXPECT_EQ(at(pool, 0), 0x7FFF);
-    sprite_bank.convert_pixels_to_565_keyed(0, 4);
-    EXPECT_EQ(at(pool, 0), 0xFFDF);
-    EXPECT_EQ(at(pool, 1), 0xF81F);
-    EXPECT_EQ(at(pool, 2), 0x7FFF);                             // outside the count
-    sprite_bank.convert_pixels_to_565(kSpritePoolSize - 2, 4);  // past the pool: refused
-}
-
 TEST_F(PixelFormatTest, RunLengthDataConvertsPixelsNotTokens) {
     // copy run of 2 (the key and white), transparent run, fill run of the key, line end.
     std::vector<uint8_t> data = {0x01, 0x1F, 0xF8, 0xFF, 0x7F, 0x23, 0x45, 0x1F, 0xF8, 0x80};
@@ -96,57 +82,6 @@ TEST_F(PixelFormatTest, WindowsColourToPixel) {
         display.pixel_format = 0x565;
         EXPECT_EQ(rgb_to_pixel(c.colour), c.v565);
     }
-}
-
-TEST_F(PixelFormatTest, ImagesConvertByTheirFilesType) {
-    display.pixel_format = 0x565;
-    const int32_t g = 1, file = 1;
-    sprite_bank.next_image = 2;
-    sprite_bank.image_offsets[g] = 0;
-    sprite_bank.image_sizes[g] = 516;
-    uint8_t* pool = sprite_bank.pool.get();
-    struct Case {
-        uint32_t type;
-        uint8_t has_upper;
-        uint16_t first;  // the first pixel, the key 0xF81F before
-        uint16_t upper;  // a tile's upper-part pixel, 0x7FFF before
-    };
-    const Case cases[] = {
-        {GM1_TYPE_RAW, 0, 0xF01F, 0},       {GM1_TYPE_RAW_KEYED, 0, 0xF81F, 0},
-        {GM1_TYPE_TILE, 0, 0xF01F, 0x7FFF},  // the diamond converts without a key
-        {GM1_TYPE_TILE, 1, 0xF01F, 0xFFDF},  // then the upper part as run-length data
-        {GM1_TYPE_PALETTE, 0, 0xF81F, 0},    // palette images keep their indexes
-    };
-    for (const Case& c : cases) {
-        for (int i = 0; i < 256; ++i) {
-            pool[2 * i] = 0x1F;
-            pool[2 * i + 1] = 0xF8;
-        }
-        const uint8_t upper[] = {0x00, 0xFF, 0x7F, 0x80};  // a copy run of one pixel, line end
-        std::memcpy(pool + 512, upper, 4);
-        sprite_bank.gm1_headers[file].type = c.type;
-        sprite_bank.image_headers[g].has_upper_part = c.has_upper;
-        sprite_bank.image_headers[g].upper_width = 1;
-        sprite_bank.image_headers[g].offset_y = -6;  // one line
-        sprite_bank.convert_gm1_image(file, g);
-        EXPECT_EQ(at(pool, 0), c.first) << c.type;
-        if (c.type == GM1_TYPE_TILE) {
-            EXPECT_EQ(uint16_t(pool[513] | pool[514] << 8), c.upper);
-        }
-    }
-    // Nothing converts on a 555 display.
-    display.pixel_format = 0x555;
-    sprite_bank.gm1_headers[file].type = GM1_TYPE_RAW;
-    pool[0] = 0xFF;
-    pool[1] = 0x7F;
-    sprite_bank.convert_gm1_image(file, g);
-    sprite_bank.gm1_headers[file].palettes[0][0] = 0x7FFF;
-    sprite_bank.convert_palette_set_to_565(file);
-    EXPECT_EQ(at(pool, 0), 0x7FFF);
-    EXPECT_EQ(sprite_bank.gm1_headers[file].palettes[0][0], 0x7FFF);
-    display.pixel_format = 0x565;
-    sprite_bank.convert_palette_set_to_565(file);
-    EXPECT_EQ(sprite_bank.gm1_headers[file].palettes[0][0], 0xFFDF);
 }
 
 }  // namespace

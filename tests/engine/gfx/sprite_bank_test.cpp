@@ -169,6 +169,78 @@ TEST_F(SpriteBankTest, PaletteImagesDrawThroughThePlayersPalette) {
     EXPECT_EQ(sprite_bank.palette_span_form[size_t(sprite_bank.image_number(1, 1))], nullptr);
 }
 
+// Every image is converted to the display's format once as its file loads, by its file's type:
+// raw pixels whole, keyed ones but for the key, a tile's diamond without a key and its upper part
+// as run-length data, palette images not at all (their palettes instead). A shared image's data is
+// its lender's, converted once; on a 555 display nothing changes.
+TEST_F(SpriteBankTest, ImagesConvertOnceByTheirFilesTypeAsTheyLoad) {
+    const uint16_t white = 0x7FFF, key = 0xF81F;  // 555 white and the stored colour key
+    struct Case {
+        const char* what;
+        uint32_t type;
+        bool upper;              // a tile with an upper part
+        size_t at;               // where the two pixels start in the image's data, in bytes
+        uint16_t first, second;  // the image's two pixels (a tile: its diamond's first two)
+        uint16_t want_first, want_second;
+    };
+    const Case cases[] = {
+        {"raw", GM1_TYPE_RAW, false, 0, white, key, 0xFFDF, 0xF01F},
+        {"raw keyed", GM1_TYPE_RAW_KEYED, false, 0, white, key, 0xFFDF, key},
+        {"tile", GM1_TYPE_TILE, false, 0, key, white, 0xF01F, 0xFFDF},
+        {"tile upper part", GM1_TYPE_TILE, true, 0, key, white, 0xF01F, 0xFFDF},
+        {"run-length", GM1_TYPE_RLE, false, 1, white, white, 0xFFDF, 0xFFDF},  // a copy run
+    };
+    auto word = [](const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); };
+    for (const bool on_565 : {true, false}) {
+        platform::null_screen_set_format(on_565 ? platform::kPixelFormat565
+                                                : platform::kPixelFormat555);
+        display.set_video_mode(1, SCREEN_MODE_800X600);
+        for (const Case& c : cases) {
+            Gm1File f;
+            f.type = c.type;
+            Gm1Image image;
+            image.picture = Picture(2, 1);
+            image.picture.at(0, 0) = c.first;
+            image.picture.at(1, 0) = c.second;
+            if (c.type == GM1_TYPE_TILE) {
+                image.diamond = {c.first, c.second};
+                image.picture = c.upper ? Picture(1, 1, white) : Picture();
+            }
+            f.images.push_back(image);
+            Gm1Image shared = image;
+            shared.header.flags = GM1_IMAGE_SHARED;
+            shared.header.relative_image = -1;
+            f.images.push_back(shared);
+            write_gm1("c", f);
+            load({"c"});
+            ASSERT_EQ(sprite_bank.files_refused, 0) << c.what;
+            const uint8_t* data = sprite_bank.image_data(sprite_bank.image_number(1, 1));
+            ASSERT_EQ(data, sprite_bank.image_data(sprite_bank.image_number(1, 2))) << c.what;
+            EXPECT_EQ(word(data + c.at), on_565 ? c.want_first : c.first) << c.what;
+            EXPECT_EQ(word(data + c.at + 2), on_565 ? c.want_second : c.second) << c.what;
+            if (c.upper) {  // past the diamond: a copy run of one pixel
+                EXPECT_EQ(word(data + kTileDiamondBytes + 1), on_565 ? 0xFFDF : white);
+            }
+        }
+    }
+    Gm1File palette;
+    palette.type = GM1_TYPE_PALETTE;
+    palette.palettes[0][7] = white;
+    Picture indexes(2, 1);
+    indexes.at(0, 0) = indexes.at(1, 0) = 7;
+    palette.images.push_back({indexes, {}, {}});
+    for (const bool on_565 : {true, false}) {
+        platform::null_screen_set_format(on_565 ? platform::kPixelFormat565
+                                                : platform::kPixelFormat555);
+        display.set_video_mode(1, SCREEN_MODE_800X600);
+        write_gm1("p", palette);
+        load({"p"});
+        EXPECT_EQ(sprite_bank.gm1_headers[1].palettes[0][7], on_565 ? 0xFFDF : white);
+        const uint8_t* data = sprite_bank.image_data(sprite_bank.image_number(1, 1));
+        EXPECT_EQ(data[1], 7);  // a copy run of two indexes, unchanged
+    }
+}
+
 // Damaged sprite files: each is refused with a line naming it, its images draw nothing and the
 // files after it load as usual.
 TEST_F(SpriteBankTest, DamagedSpriteFilesAreRefused) {
@@ -225,6 +297,53 @@ TEST_F(SpriteBankTest, DamagedSpriteFilesAreRefused) {
         EXPECT_EQ(sprite_bank.image_headers[1].width, 5) << c.what;
         EXPECT_EQ(sprite_bank.files_refused, 1) << c.what;
     }
+}
+
+// The files of a list are read ahead side by side, each placed as if every file before it loads;
+// a refused file among them leaves the files after it exactly as a list without it would: the
+// same image numbers, the same pool, the same pixels.
+TEST_F(SpriteBankTest, FilesAfterARefusedOneLoadAsIfItWereNotThere) {
+    write_gm1("a", rle_file({3, 5}, 0x1111));
+    Gm1File b = rle_file({4, 6, 2}, 0x2222);
+    b.images[1].picture.at(1, 1) = 0x3333;
+    write_gm1("b", b);
+    Gm1File shared = rle_file({4}, 0x4444);
+    Gm1Image lent{solid(4, 2, 0x4444), {}, {}};
+    lent.header.flags = GM1_IMAGE_SHARED;
+    lent.header.relative_image = -1;
+    shared.images.push_back(lent);
+    write_gm1("c", shared);
+    std::vector<uint8_t> damaged = datagen::gm1_bytes(rle_file({3, 3}));
+    damaged.back() = 0x1F;  // its last line runs past its data: refused once its images are read
+    write_bytes("gm/bad.gm1", damaged);
+    struct Loaded {
+        int32_t pool_used;
+        std::vector<int32_t> first_images;
+        std::vector<uint8_t> pool;
+    };
+    auto load_and_keep = [&](std::vector<const char*> names) {
+        testing::internal::CaptureStderr();
+        load(names);
+        testing::internal::GetCapturedStderr();
+        Loaded l{sprite_bank.pool_used, {}, {}};
+        for (size_t f = 1; f <= names.size(); ++f)
+            l.first_images.push_back(sprite_bank.image_number(int32_t(f), 1));
+        l.pool.assign(sprite_bank.pool.get(), sprite_bank.pool.get() + sprite_bank.pool_used);
+        return l;
+    };
+    const Loaded without = load_and_keep({"a", "absent", "b", "c"});
+    const Loaded with = load_and_keep({"a", "bad", "b", "c"});
+    EXPECT_EQ(sprite_bank.files_refused, 1);
+    EXPECT_EQ(with.pool_used, without.pool_used);
+    EXPECT_EQ(with.first_images, without.first_images);
+    EXPECT_EQ(with.pool, without.pool);
+    const int32_t g = sprite_bank.image_number(3, 2);
+    ASSERT_NE(g, 0);
+    sprite_bank.draw_target = 0;
+    sprite_bank.draw_image(3, 2, 0, 0);
+    EXPECT_EQ(screen(1, 1), pixel_555_to_565(0x3333));
+    EXPECT_EQ(sprite_bank.image_data(sprite_bank.image_number(4, 2)),
+              sprite_bank.image_data(sprite_bank.image_number(4, 1)));
 }
 
 TEST_F(SpriteBankTest, AFileThatOverfillsThePoolIsRefused) {

@@ -424,6 +424,7 @@ TEST(TileBlitStrips, RandomStripsMatchAPixelByPixelDrawing) {
         c.target.half_size = half;
         c.target.first_row = pick(0, 2) == 0 ? pick(-3, 4) : pick(0, rows);
         c.target.last_row = pick(0, rows + 10);
+        const int32_t from_top = tile_strip_rows_from_top(c.target, s, a.view(), b.view(), strip_a);
         (strip_a ? blit_tile_strip_a : blit_tile_strip_b)(c.target, s, a.view(), b.view());
         ASSERT_EQ(s.strip_rows, 0);
 
@@ -447,6 +448,15 @@ TEST(TileBlitStrips, RandomStripsMatchAPixelByPixelDrawing) {
             if (row < 0 || row >= from->rows()) return nullptr;
             return &from->pixels[size_t(row) * STRIP_ROW_PIXELS];
         };
+        // The count of first rows drawn whole stops at the first row the clip cuts at the top
+        // or the images lack, and takes in the rows the clip cuts at the foot.
+        int32_t whole = 0;
+        if (n > 0 && first_k == 0) {
+            while (whole < end_k && source(whole) != nullptr)
+                ++whole;
+            if (whole >= end_k) whole = n;
+        }
+        ASSERT_EQ(from_top, whole) << "round " << round;
         Canvas want(c.width, height, 0x565, 0);
         const int32_t first_pair = mode == 1 || mode == 3 ? 7 : 0;
         const int32_t last_pair = mode == 2 || mode == 3 ? 7 : 14;
