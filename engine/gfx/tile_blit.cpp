@@ -550,8 +550,11 @@ void draw_strip(const BlitTarget& map, TileDrawState& state, Parts parts) {
     if (!terrain_fits(map, state.tile_x)) return;
     // Which strip rows are drawn is the clip's question; the band only says which of their
     // pixels this draw writes.
-    const auto [start, first_k, clipped] = clipped_strip_rows(map, state, n);
-    n = clipped;
+    // Named apart: the lambda below reads them, and a lambda may not name a structured binding
+    // under every compiler the project builds with.
+    const StripRows rows = clipped_strip_rows(map, state, n);
+    const int32_t start = rows.start, first_k = rows.first;
+    n = rows.count;
     ask_for_rows_ahead(map, state, start + n - 1);
     const std::array<StripPart, 2> stretches = parts(n);
     auto draw_rows = [&]<int32_t First, int32_t Last>() {
