@@ -73,6 +73,14 @@ protected:
         advance_ms(1000);
         screen_manager.apply_pending_switch();
     }
+    // The game view on the page, once the slide from the page shown before is over.
+    static void show_page(int32_t page) {
+        ScreenManager& sm = screen_manager;
+        sm.game_view_kind = page;
+        sm.switch_screen(VIEW_GAME, 0);
+        advance_ms(1000);
+        sm.apply_pending_switch();
+    }
 };
 
 TEST_F(BuildPagesTest, EveryPageHoldsTheButtonsOfThePageTable) {
@@ -105,10 +113,7 @@ TEST_F(BuildPagesTest, EveryCaptionStaysOnItsButton) {
     int32_t drawn = 0;
     for (const PageRow& row : kPageTable) {
         SCOPED_TRACE(row.page);
-        sm.game_view_kind = row.page;
-        sm.switch_screen(VIEW_GAME, 0);
-        advance_ms(1000);  // a page follows another after its slide
-        sm.apply_pending_switch();
+        show_page(row.page);
         ASSERT_EQ(sm.current_kind, row.page);
         for (Control& c : view_control_set.active_list->table) {
             if (c.kind() != CONTROL_BUTTON || c.draw_kind != DRAW_KIND_PLAIN || !c.draw) continue;
@@ -180,11 +185,8 @@ TEST_F(BuildPagesTest, OnlyTheEditorModesLeadToTheKeepsPage) {
                     return true;
         return false;
     };
-    const auto show_page = [&sm](int32_t page) {
-        sm.game_view_kind = page;
-        sm.switch_screen(VIEW_GAME, 0);
-        advance_ms(1000);
-        sm.apply_pending_switch();
+    const auto show_and_draw = [](int32_t page) {
+        show_page(page);
         std::fill_n(display.screen_pixels, size_t(display.pitch / 2) * size_t(display.height),
                     uint16_t(0));
         view_control_set.active_list->walk(WALK_DRAW);
@@ -195,7 +197,7 @@ TEST_F(BuildPagesTest, OnlyTheEditorModesLeadToTheKeepsPage) {
         SCOPED_TRACE(c.what);
         game_session.game_mode = c.mode;
         players.game_state.local_has_keep_and_granary = 1;
-        show_page(10);
+        show_and_draw(10);
         ASSERT_EQ(sm.current_kind, 10);
         EXPECT_EQ(drawn_in(kKeepsX, kKeepsY), c.open) << "the keeps button";
         click(kKeepsX + 27, kKeepsY + 17);
@@ -204,7 +206,7 @@ TEST_F(BuildPagesTest, OnlyTheEditorModesLeadToTheKeepsPage) {
         // starts with its keeps standing.
         if (c.mode == GAME_MODE_SETUP_GAME) continue;
         players.game_state.local_has_keep_and_granary = c.open ? 1 : 0;
-        show_page(13);
+        show_and_draw(13);
         ASSERT_EQ(sm.current_kind, 13);
         EXPECT_EQ(drawn_in(kBackX, kBackY), c.open) << "the way back";
         click(kBackX + 46, kBackY + 17);
@@ -240,10 +242,7 @@ TEST_F(BuildPagesTest, ARightClickOnASubPageGoesBack) {
         SCOPED_TRACE(c.what);
         game_session.game_mode = c.mode;
         players.game_state.local_has_keep_and_granary = c.page == 13 ? 0 : 1;
-        sm.game_view_kind = c.page;
-        sm.switch_screen(VIEW_GAME, 0);
-        advance_ms(1000);
-        sm.apply_pending_switch();
+        show_page(c.page);
         ASSERT_EQ(sm.current_kind, c.page);
         click(400, 560, true);  // under the buttons' rows, within the panel's button area
         EXPECT_EQ(sm.current_kind, c.back);
