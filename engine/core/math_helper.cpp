@@ -7,6 +7,17 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+// g++ says it builds with the address checker by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define OMBREVIA_ADDRESS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OMBREVIA_ADDRESS_CHECKED 1
+#endif
+#endif
+#if defined(OMBREVIA_ADDRESS_CHECKED)
+#include <sanitizer/asan_interface.h>
+#endif
 
 MathHelper math_helper;
 
@@ -162,13 +173,16 @@ namespace {
 // eight words of eight blocks and turning the square (word k of every block side by side) costs
 // far less. The processor stores words least significant byte first, as the sum reads them;
 // processors without the wide registers take the plain loop.
-__attribute__((target("avx2"))) __m256i rotate_left1_256(__m256i v) {
+__attribute__((target("avx2"), no_sanitize("address", "undefined"))) __m256i rotate_left1_256(
+    __m256i v) {
     return _mm256_or_si256(_mm256_add_epi32(v, v), _mm256_srli_epi32(v, 31));
 }
 
-// The whole runs of eight words; the bytes summed.
-__attribute__((target("avx2"))) int32_t lanes_by_eight(int32_t count, const Blocks& blocks,
-                                                       const uint32_t* word_masks, Lanes& lane) {
+// The whole runs of eight words; the bytes summed. The checkers stay out of it: the address
+// checker would look at every 32-byte read through a slow call (the loop took half of a checked
+// harness run), so `lanes_addressable` looks at all the bytes it reads beforehand instead.
+__attribute__((target("avx2"), no_sanitize("address", "undefined"))) int32_t lanes_by_eight(
+    int32_t count, const uint8_t* const* blocks, const uint32_t* word_masks, uint32_t* lane) {
     static_assert(MathHelper::kChecksumLanes % 8 == 0);
     constexpr size_t kGroups = MathHelper::kChecksumLanes / 8;
     __m256i sum[kGroups] = {};
@@ -211,8 +225,26 @@ __attribute__((target("avx2"))) int32_t lanes_by_eight(int32_t count, const Bloc
         }
     }
     for (size_t g = 0; g < kGroups; ++g)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane.data() + 8 * g), sum[g]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane + 8 * g), sum[g]);
     return i;
+}
+
+// Whether every byte the wide loop would read, of the blocks and of the masks, is the caller's;
+// a build without the address checker cannot tell and takes it so. A block that runs short goes
+// to the checked plain loop, which reports the fault.
+bool lanes_addressable([[maybe_unused]] int32_t count, [[maybe_unused]] const Blocks& blocks,
+                       [[maybe_unused]] const uint32_t* word_masks) {
+#if defined(OMBREVIA_ADDRESS_CHECKED)
+    const size_t read = size_t(count / 32) * 32;
+    if (read == 0) return true;
+    const auto poisoned = [read](const void* bytes) {
+        return __asan_region_is_poisoned(const_cast<void*>(bytes), read) != nullptr;
+    };
+    if (poisoned(word_masks)) return false;
+    for (const uint8_t* b : blocks)
+        if (poisoned(b)) return false;
+#endif
+    return true;
 }
 
 bool has_wide_registers() {
@@ -245,7 +277,8 @@ void MathHelper::checksum_lanes(int32_t count, const Blocks& blocks, const uint3
     Lanes lane{};
     int32_t i = 0;
 #if defined(__x86_64__)
-    if (has_wide_registers()) i = lanes_by_eight(count, blocks, word_masks, lane);
+    if (has_wide_registers() && lanes_addressable(count, blocks, word_masks))
+        i = lanes_by_eight(count, blocks.data(), word_masks, lane.data());
 #endif
     lanes_word_by_word(i, count, blocks, word_masks, lane);
     sums = lane;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -108,11 +109,39 @@ const std::filesystem::path& own_run_folder() {
     return run_folder;
 }
 
-// The lords of a set-up game read their castles from the stand-in layouts, written once a run.
+// A folder of stand-in layouts written by this very program file, which a run links into its
+// own folder in place of writing them; empty when there is none.
+std::filesystem::path shared_layouts;
+
+// What marks a layouts folder as written by this program file: the file's size and last write
+// (a rebuilt program may make other layouts, and must not read an older one's).
+std::string program_stamp() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const uintmax_t size = fs::file_size(program, ec);
+    if (ec) return {};
+    const auto written = fs::last_write_time(program, ec);
+    if (ec) return {};
+    return program.string() + " " + std::to_string(size) + " " +
+           std::to_string(written.time_since_epoch().count()) + "\n";
+}
+
+constexpr const char* kLayoutsStamp = "written-by";
+
+// The lords of a set-up game read their castles from the stand-in layouts, written once a run
+// or linked from the shared folder.
 bool write_run_layouts() {
     static bool written = false;
-    if (!written) written = datagen::write_layout_files(own_run_folder().string());
-    return written;
+    if (written) return true;
+    if (!shared_layouts.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directory_symlink(shared_layouts / "aiv", own_run_folder() / "aiv",
+                                                  ec);
+        if (!ec) return written = true;
+    }
+    return written = datagen::write_layout_files(own_run_folder().string());
 }
 
 // A skirmish as the set-up view starts it on one machine: the map's keeps mark its start
@@ -273,6 +302,32 @@ const datagen::GeneratedMap* find_map(const std::string& map_name) {
     for (const datagen::GeneratedMap& m : datagen::generated_maps())
         if (map_name == m.name) return &m;
     return nullptr;
+}
+
+bool write_shared_layouts(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove(fs::path(folder) / kLayoutsStamp, ec);
+    fs::remove_all(fs::path(folder) / "aiv", ec);
+    const std::string stamp = program_stamp();
+    if (stamp.empty() || !datagen::write_layout_files(folder)) return false;
+    // The stamp last: a folder whose writing stopped half-way has none.
+    std::ofstream out(fs::path(folder) / kLayoutsStamp);
+    out << stamp;
+    out.close();
+    return bool(out);
+}
+
+bool use_shared_layouts(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::ifstream in(fs::path(folder) / kLayoutsStamp);
+    if (!in) return false;
+    std::stringstream stamp;
+    stamp << in.rdbuf();
+    const std::string mine = program_stamp();
+    if (mine.empty() || stamp.str() != mine) return false;
+    shared_layouts = fs::absolute(folder);
+    return true;
 }
 
 void start_headless() {

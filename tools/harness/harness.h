@@ -103,6 +103,14 @@ const datagen::GeneratedMap* find_map(const std::string& map_name);
 // clock at kClockMs, the frame loop's and game tick's steps, the building prices.
 void start_headless();
 
+// The stand-in castle layouts that a set-up game's lords read are written by every run into its
+// own folder (about half of a short run under the sanitizers). `write_shared_layouts` writes
+// them once into a folder, stamped with this program file; a run told to `use_shared_layouts`
+// of a folder links them from there instead, if this same program file wrote them (false, and
+// the run writes its own, otherwise).
+bool write_shared_layouts(const std::string& folder);
+bool use_shared_layouts(const std::string& folder);
+
 // A fresh headless game on the named generated map, in the map view, every script player in
 // its slot, chores due at the turn they are issued. False when no generated map has that name.
 bool start_game(const std::string& map_name, const StartOptions& options = {});

@@ -13,6 +13,9 @@
 //   ombrevia-harness --host PORT --players N ...      (PORT 0: the system's; "port P" is printed)
 //   ombrevia-harness --connect 127.0.0.1:P ...
 // Each process issues only its own slot's chores of the script.
+//
+//   ombrevia-harness --write-layouts FOLDER
+// writes the stand-in castle layouts once for the runs given OMBREVIA_HARNESS_LAYOUTS=FOLDER.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -108,7 +111,12 @@ int usage() {
         "  --select-every K   test switch: this process's player selects his units every K\n"
         "                     turns and drops them K turns later, as clicks do\n"
         "  --save-version V   test switch: the --save-at saves are stamped as written by\n"
-        "                     version V, so that loading them runs that version's upgrades\n");
+        "                     version V, so that loading them runs that version's upgrades\n"
+        "\n"
+        "       ombrevia-harness --write-layouts FOLDER\n"
+        "  writes the stand-in castle layouts into FOLDER once, for the runs that find\n"
+        "  OMBREVIA_HARNESS_LAYOUTS=FOLDER in their environment: those link them from there\n"
+        "  if this same program file wrote them, and write their own otherwise\n");
     return 2;
 }
 
@@ -131,6 +139,15 @@ int main(int argc, char** argv) {
     // Every file a run writes (its saves, the stand-in layouts, a mission's map) is read back by
     // this run or the next one, none after a crash: waiting for each to reach the disk is waste.
     platform::set_writes_wait_for_disk(false);
+    if (argc == 3 && std::string(argv[1]) == "--write-layouts") {
+        harness::start_headless();
+        const bool written = harness::write_shared_layouts(argv[2]);
+        destroy_global_objects();
+        if (!written) std::fprintf(stderr, "ombrevia-harness: cannot write %s\n", argv[2]);
+        return written ? 0 : 1;
+    }
+    if (const char* folder = std::getenv("OMBREVIA_HARNESS_LAYOUTS"))
+        harness::use_shared_layouts(folder);
     std::string map_name = "Riverlands", script_path, load_path;
     int32_t ticks = -1, every = 1;
     std::vector<SaveAt> saves;

@@ -57,6 +57,37 @@ TEST_F(HelpersTest, LaneChecksumsMatchThePlainSumsOnTheSameData) {
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The wide loop is not looked at by the address checker itself: a block or a mask list that ends
+// before the bytes summed must still be reported, whichever lane it sits in.
+TEST_F(HelpersTest, LaneChecksumsReportBytesBeyondABlockOrTheMasks) {
+    constexpr size_t kLanes = MathHelper::kChecksumLanes;
+    constexpr int32_t kCount = 256;
+    struct Case {
+        const char* what;
+        size_t short_lane;  // kLanes: the masks run short instead
+    };
+    for (const Case c :
+         {Case{"first block", 0}, Case{"last block", kLanes - 1}, Case{"masks", kLanes}}) {
+        std::vector<std::vector<uint8_t>> data(kLanes, std::vector<uint8_t>(size_t(kCount), 7));
+        std::vector<uint32_t> masks(kCount / 4, 0xFFFFFFFFu);
+        if (c.short_lane < kLanes)
+            data[c.short_lane].resize(kCount - 40);
+        else
+            masks.resize(kCount / 4 - 10);
+        data[c.short_lane < kLanes ? c.short_lane : 0].shrink_to_fit();
+        masks.shrink_to_fit();
+        std::array<const uint8_t*, kLanes> blocks{};
+        for (size_t l = 0; l < kLanes; ++l)
+            blocks[l] = data[l].data();
+        std::array<uint32_t, kLanes> sums{};
+        EXPECT_DEATH(MathHelper::checksum_lanes(kCount, blocks, masks.data(), sums),
+                     "heap-buffer-overflow")
+            << c.what;
+    }
+}
+#endif
+
 TEST_F(HelpersTest, Directions) {
     struct Case {
         int32_t x2, y2, dir8, exact;
