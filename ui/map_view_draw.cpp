@@ -90,7 +90,6 @@ struct Frame {
     uint16_t key = 0;
     uint16_t* mouse = nullptr;  // the pixel under the mouse, or null
     uint16_t saved = 0;
-    uint32_t serial = 0;  // counts the frames drawn
 };
 // Each band's thread has its own.
 thread_local Frame frame;
@@ -162,38 +161,23 @@ inline void draw_tall_part(int32_t image, int32_t x, int32_t top_y, bool shaded,
         draw_upper_part(image, x, top_y, shaded, level);
 }
 
-// The images of the side strip whose first image is the global image `strip_image`; false when
-// either is missing.
-bool strip_images(int32_t strip_image, StripImage& a, StripImage& b) {
-    if (!image_ok(strip_image) || !image_ok(strip_image + 1)) return false;
+// The side strip under a raised tile: `rows` rows of cliff face from the global image
+// `strip_image`, continued by the image after it.
+void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, int32_t row_y,
+                int32_t ground, int32_t drop, int32_t rows, int32_t covered) {
+    const int32_t g = strip_image;
+    if (!image_ok(g) || !image_ok(g + 1)) return;
     auto strip = [](int32_t i) {
         const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(i)];
         return StripImage{{sprite_bank.image_data(i), size_t(sprite_bank.image_sizes[size_t(i)])},
                           h.height};
     };
-    a = strip(strip_image), b = strip(strip_image + 1);
-    return true;
-}
-
-// The drawing state of the side strip under a raised tile.
-TileDrawState strip_state(int32_t variant, int32_t x, int32_t row_y, int32_t ground, int32_t drop,
-                          int32_t rows) {
     TileDrawState s{};
     s.tile_x = x;
     s.tile_base_row = row_y + drop;
     s.tile_elevation = ground;
     s.strip_rows = rows;
     s.strip_mode = variant;
-    return s;
-}
-
-// The side strip under a raised tile: `rows` rows of cliff face from the global image
-// `strip_image`, continued by the image after it.
-void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, int32_t row_y,
-                int32_t ground, int32_t drop, int32_t rows, int32_t covered) {
-    StripImage a, b;
-    if (!strip_images(strip_image, a, b)) return;
-    TileDrawState s = strip_state(variant, x, row_y, ground, drop, rows);
     // A chevron's last pair lands seven rows below its strip row.
     SpriteBank::watch_area(x, s.diamond_top() + 9, x + kMapCellWidth,
                            s.diamond_top() + 9 + rows + 7);
@@ -201,9 +185,9 @@ void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, i
     BlitTarget target = frame.target;
     target.first_row = std::max(target.first_row, s.diamond_top() + 9 + covered);
     if (strip_a) {
-        blit_tile_strip_a(target, s, a, b);
+        blit_tile_strip_a(target, s, strip(g), strip(g + 1));
     } else {
-        blit_tile_strip_b(target, s, a, b);
+        blit_tile_strip_b(target, s, strip(g), strip(g + 1));
     }
 }
 
@@ -612,7 +596,7 @@ struct StripSource {
     int32_t image;
     bool strip_a;
 };
-StripSource strip_source(int32_t t, uint32_t logic, uint16_t flags16) {
+inline StripSource strip_source(int32_t t, uint32_t logic, uint16_t flags16) {
     const WorldMap& w = world_map;
     if (logic & LOGIC_WALL)
         return {w.structure_layer[size_t(t)] ? w.side_gfx_layer[size_t(t)]
@@ -634,86 +618,48 @@ int32_t drawn_ground(int32_t t, int32_t& drop) {
     const uint16_t flags16 = w.tile_flags16_layer[size_t(t)];
     const int32_t h = w.height_layer[size_t(t)];
     drop = (flags16 & 0x20) ? kDrop : 0;
-    int32_t ground = dht(h);
-    if ((logic & LOGIC_CRENEL) && (flags16 & kEdgePieceFlags) &&
-        !(logic & (LOGIC_SEA | LOGIC_WATER)))
-        ground = dht(h - 8);
-    if (logic & LOGIC_SEA) ground = 0;
-    if ((logic & LOGIC_PITCH) && !(flags16 & 0x2000)) ground = dht(h + 4);
-    return ground;
+    if (logic & LOGIC_SEA) return (logic & LOGIC_PITCH) && !(flags16 & 0x2000) ? dht(h + 4) : 0;
+    if ((logic & LOGIC_PITCH) && !(flags16 & 0x2000)) return dht(h + 4);
+    if ((logic & LOGIC_CRENEL) && (flags16 & kEdgePieceFlags) && !(logic & LOGIC_WATER))
+        return dht(h - 8);
+    return dht(h);
 }
 
-// The faces of a strip (strip_faces' modes, one bit each) that cover what a cell's diamond
-// covers of the strip behind it, by the cell's place among the six in front: the cell on the
+// The faces of a strip (strip_faces' modes, one bit each) that cover what a tile's diamond
+// covers of the strip behind it, by the tile's place among the six in front: the tile on the
 // left in front needs its right face, the one on the right its left face, the one straight in
 // front both.
 constexpr uint32_t kRightFace = 1u << 0 | 1u << 1, kLeftFace = 1u << 0 | 1u << 2;
 constexpr uint32_t kBothFaces = 1u << 0;
 
-// What a tile drawn later covers of the strips behind it: the ground and drop its diamond is
-// drawn at (ground -1 when it draws none), the faces of its own strip and how many of that
-// strip's first rows are drawn whole. A tile is asked about by the six cells behind it, so this
-// is worked out once a frame, on the first question; `x` and `row_y` are the tile's cell.
-struct CoverFacts {
-    int32_t tile = -1;
-    uint32_t frame = 0;
-    int16_t ground = -1;
-    int16_t strip_rows = 0;
-    int16_t drop = 0;
-    int16_t variant = 0;
-    uint32_t reads = 0;  // the animation counters the answer depends on
-};
-
-CoverFacts cover_facts(int32_t t, int32_t x, int32_t row_y) {
-    CoverFacts f;
-    f.tile = t, f.frame = frame.serial;
-    int32_t d = 0;
-    const int32_t g = drawn_ground(t, d);
+// Whether a tile drawn later, whose diamond stands at `g` and at the drop asked about
+// (drawn_ground), covers at least what its diamond would cover lying at `ground`: its diamond is
+// drawn and lies there, or higher with its own strip drawing its first rows down at least as far
+// on the faces given. `row_y` is the tile's grid row's.
+bool covers_as_level(int32_t t, int32_t row_y, int32_t g, int32_t ground, int32_t drop,
+                     uint32_t faces) {
     const WorldMap& w = world_map;
     const uint32_t logic = w.logic_layer[size_t(t)];
     const int32_t top = w.display_height_layer[size_t(t)];
-    if (g < 0 || (top == 255 && !(logic & LOGIC_SEA)) || w.preview_layer[size_t(t)] != 0) return f;
+    if ((top == 255 && !(logic & LOGIC_SEA)) || w.preview_layer[size_t(t)] != 0) return false;
     const int32_t image = terrain_image(t, logic);
-    if (!image_ok(image) || sprite_bank.image_sizes[size_t(image)] < kTileDiamondBytes) return f;
-    f.ground = int16_t(g), f.drop = int16_t(d);
-    if ((logic & LOGIC_SEA) || top <= 0 || top >= 255) return f;
+    if (!image_ok(image) || sprite_bank.image_sizes[size_t(image)] < kTileDiamondBytes)
+        return false;
+    if (g == ground) return true;
+    // Raised by `rise`: the strip (pass 1 draws it as the tile is inner) must draw its first
+    // `rise` rows whole on the faces that matter, below a diamond whose top is in the clip. Only
+    // strips whose first image holds those rows are trusted.
+    const int32_t rise = g - ground;
+    if ((logic & LOGIC_SEA) || top < rise || top >= 255) return false;
     const uint16_t flags16 = w.tile_flags16_layer[size_t(t)];
-    f.variant = int16_t(strip_faces(flags16));
-    // The strip's rows count only below a diamond whose top row is in the clip.
-    const TileDrawState s = strip_state(f.variant, x, row_y, g, d, top);
-    if (s.diamond_top() < clip_rows(frame.target, frame.target.half_size).first) return f;
+    if (!((faces >> strip_faces(flags16)) & 1)) return false;
+    if (row_y + drop - g < clip_rows(frame.target, frame.target.half_size).first) return false;
     const StripSource source = strip_source(t, logic, flags16);
-    StripImage a, b;
-    if (strip_images(source.image, a, b))
-        f.strip_rows = int16_t(tile_strip_rows_from_top(frame.target, s, a, b, source.strip_a));
-    return f;
-}
-
-// The facts of the tiles asked about lately, by the tile's low bits; each band's thread has its
-// own.
-thread_local std::array<CoverFacts, 512> cover_memo;
-
-// Every cell that asks notes the animation counters the answer read, as if it had worked it out.
-const CoverFacts& cover_facts_of(int32_t t, int32_t x, int32_t row_y) {
-    CoverFacts& f = cover_memo[size_t(t) & (cover_memo.size() - 1)];
-    if (f.tile != t || f.frame != frame.serial) {
-        const uint32_t read_before = animation_words_read;
-        animation_words_read = 0;
-        f = cover_facts(t, x, row_y);
-        f.reads = animation_words_read;
-        animation_words_read = read_before;
-    }
-    animation_words_read |= f.reads;
-    return f;
-}
-
-// Whether the tile covers at least what its diamond would cover lying at the given ground and
-// drop: its diamond lies there, or higher with its own strip reaching down at least as far on
-// the faces given.
-bool covers_as_level(const CoverFacts& f, int32_t ground, int32_t drop, uint32_t faces) {
-    if (f.ground < ground || f.drop != drop) return false;
-    if (f.ground == ground) return true;
-    return f.strip_rows >= f.ground - ground && ((faces >> f.variant) & 1);
+    if (source.strip_a || !image_ok(source.image) || !image_ok(source.image + 1)) return false;
+    const StripImage first{{sprite_bank.image_data(source.image),
+                            size_t(sprite_bank.image_sizes[size_t(source.image)])},
+                           sprite_bank.image_headers[size_t(source.image)].height};
+    return strip_b_rows_from_first_image(first) >= rise;
 }
 
 // The tile at a place of the view-order grids; 0 outside them.
@@ -727,32 +673,36 @@ int32_t grid_cell(int32_t q) {
 // A cell standing higher covers as much when its own strip reaches down past where its diamond
 // would lie level. `front` is the grid place of the cell drawn, or -1 when the six cells in front
 // of it (200, 201 and 401 places on, and those 401 further) are not all drawn as inner cells of
-// this frame; `x` and `row_y` are its cell. Each band's grounds and drops are compared before
-// anything else is looked up: most strips stop there.
-int32_t strip_rows_covered(int32_t x, int32_t row_y, int32_t ground, int32_t drop, int32_t rows,
+// this frame; `row_y` is its grid row's, `rows` its strip's. The grounds and drops of three
+// cells are compared before anything else is looked up: most strips stop there.
+int32_t strip_rows_covered(int32_t row_y, int32_t ground, int32_t drop, int32_t rows,
                            int32_t front) {
     struct InFront {
-        int32_t place, dx, rows;
+        int32_t place, rows;
         uint32_t faces;
     };
-    static constexpr std::array<InFront, 6> kFront = {{{200, -16, 1, kRightFace},
-                                                       {201, 16, 1, kLeftFace},
-                                                       {401, 0, 2, kBothFaces},
-                                                       {601, -16, 3, kRightFace},
-                                                       {602, 16, 3, kLeftFace},
-                                                       {802, 0, 4, kBothFaces}}};
+    static constexpr std::array<InFront, 6> kFront = {{{200, 1, kRightFace},
+                                                       {201, 1, kLeftFace},
+                                                       {401, 2, kBothFaces},
+                                                       {601, 3, kRightFace},
+                                                       {602, 3, kLeftFace},
+                                                       {802, 4, kBothFaces}}};
     if (front < 0) return 0;
     int32_t covered = 0;
-    for (size_t band = 0; band < 2; ++band) {
+    for (size_t band = 0; band < 2 && covered < rows; ++band) {
+        std::array<int32_t, 3> cells{}, grounds{};
+        for (size_t i = 0; i < 3; ++i) {
+            cells[i] = grid_cell(front + kFront[3 * band + i].place);
+            int32_t d = 0;
+            grounds[i] = cells[i] == 0 ? -1 : drawn_ground(cells[i], d);
+            if (grounds[i] < ground || d != drop) return covered;
+        }
         for (size_t i = 0; i < 3; ++i) {
             const InFront& f = kFront[3 * band + i];
-            const int32_t t = grid_cell(front + f.place);
-            if (t == 0 || !covers_as_level(cover_facts_of(t, x + f.dx, row_y + 8 * f.rows), ground,
-                                           drop, f.faces))
+            if (!covers_as_level(cells[i], row_y + 8 * f.rows, grounds[i], ground, drop, f.faces))
                 return covered;
         }
         covered += 16;
-        if (covered >= rows) break;
     }
     return covered;
 }
@@ -944,7 +894,7 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
     draw_big_veg(t, x, row_y + drop, ground);
     const int32_t covered = inner && top > 0 && top < 255 && !frame.plan_view &&
                                     map_view.debug_tile_display == 0 && row_y + drop - ground >= 0
-                                ? strip_rows_covered(x, row_y, ground, drop, top, front)
+                                ? strip_rows_covered(row_y, ground, drop, top, front)
                                 : 0;
     if (inner && top > covered && top < 255 && !frame.plan_view) {
         if ((logic & LOGIC_WATER) && !(logic & LOGIC_WALL)) {
@@ -2067,9 +2017,7 @@ void MapView::draw_picture() {
     // the gaps between the last diamonds undrawn when the bottom panel is hidden.
     const int32_t clip_last = zoom ? 2 * screen_h + 48 : screen_h + 32;
     sb.set_map_clip_rows(0, clip_last);
-    static uint32_t frames_begun = 0;
     frame = {};
-    frame.serial = ++frames_begun;
     frame.target = sb.blit_target(SpriteBank::BlitUse::plain);
     frame.rotation = rotation;
     frame.full_heights = w.full_heights_shown != 0;
