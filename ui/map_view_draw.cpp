@@ -353,7 +353,8 @@ void draw_tile_chimps(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32
                  int16_t(cy - h.height - 12 + c.offset_y),
                  v.vanish,
                  1,
-                 int16_t(drawing_queues().row_now)};
+                 int16_t(drawing_queues().row_now),
+                 int16_t(drawing_queues().column_now)};
             if (v.vanish > 1) {
                 --v.vanish;
                 sprite_bank.palette_file = c.sprite_set;
@@ -1253,36 +1254,83 @@ int32_t drawn_rows(const RowWalk& walk) {
     return v.view_rows + kExtraRows;
 }
 
-// How a band that draws some columns only takes a cell of a row it walks: drawn; walked without
-// writing a pixel (a cell of its own rows whose drawing reaches none of its columns: what the
-// row finds is whole); passed over (such a cell of another row).
-enum class CellMode { drawn, quiet, passed };
-
-// While a cell is drawn: the edges its drawing is measured from and queued from, and for a quiet
-// cell no row that may be written.
+// While a cell is drawn: the edges its drawing is measured from and queued from. A band measures
+// the cell's own reach apart from the row's.
 class CellDrawing {
 public:
-    CellDrawing(int32_t x, bool quiet) : quiet_(quiet) {
+    explicit CellDrawing(int32_t x) : x_(x), row_reach_(watched()) {
         drawing_queues().column_now = x;
         DrawBand::watch_cell(x);
-        if (!quiet_) return;
-        kept_ = {SpriteBank::map_band_first, SpriteBank::map_band_last, frame.target.band_first,
-                 frame.target.band_last};
-        SpriteBank::map_band_first = SpriteBank::map_band_last = INT32_MIN / 2;
-        frame.target.band_first = frame.target.band_last = INT32_MIN / 2;
+        SpriteBank::watched_up = SpriteBank::watched_down = 0;
+        SpriteBank::watched_left = SpriteBank::watched_right = 0;
     }
     ~CellDrawing() {
-        if (!quiet_) return;
-        SpriteBank::map_band_first = kept_[0], SpriteBank::map_band_last = kept_[1];
-        frame.target.band_first = kept_[2], frame.target.band_last = kept_[3];
+        if (DrawBand* band = drawing_band()) band->note_cell_reach(drawing_queues().row_now, x_);
+        SpriteBank::watched_up = std::max(SpriteBank::watched_up, row_reach_[0]);
+        SpriteBank::watched_down = std::max(SpriteBank::watched_down, row_reach_[1]);
+        SpriteBank::watched_left = std::max(SpriteBank::watched_left, row_reach_[2]);
+        SpriteBank::watched_right = std::max(SpriteBank::watched_right, row_reach_[3]);
     }
     CellDrawing(const CellDrawing&) = delete;
     CellDrawing& operator=(const CellDrawing&) = delete;
 
 private:
-    bool quiet_;
-    std::array<int32_t, 4> kept_{};
+    static std::array<int32_t, 4> watched() {
+        return {SpriteBank::watched_up, SpriteBank::watched_down, SpriteBank::watched_left,
+                SpriteBank::watched_right};
+    }
+    int32_t x_;
+    std::array<int32_t, 4> row_reach_;
 };
+
+// How far the drawing of each tile's cell reached up, down, left and right of the cell when it was
+// last drawn, and the number of the frame that measured it. A frame drawn whole in bands measures
+// every cell it shows anew, a frame drawn in part only raises what the cells it walked reached; of
+// the measures only those taken since the last frame drawn whole in bands count (a frame drawn
+// whole without bands measures no cell). A changed cell of a frame drawn in part reaches at most
+// what the cells about it reached and some (`allowed`, for the frame `allowed_frame`).
+struct CellReaches {
+    std::vector<std::array<int16_t, 4>> reach, allowed;
+    std::vector<uint32_t> frame, allowed_frame;
+    uint32_t valid_since = 0;  // 0: no measure counts
+    // The cells whose drawing a change of this frame may alter (the changed ones, and those behind
+    // and beside them, whose strips and walls the cells in front cover): `near_frame`. Any other
+    // cell with a measure is drawn as it was, so a band passes over it unless what it drew
+    // reaches the band's rows and columns (while `passing` holds for the frame).
+    std::vector<uint32_t> near_frame;
+    uint32_t passing = 0;  // the frame whose bands pass over such cells, 0 none
+    void make() {
+        if (!reach.empty()) return;
+        reach.assign(size_t(kTileCount), {});
+        allowed.assign(size_t(kTileCount), {});
+        frame.assign(size_t(kTileCount), 0);
+        allowed_frame.assign(size_t(kTileCount), 0);
+        near_frame.assign(size_t(kTileCount), 0);
+    }
+    // Whether a band of frame `f` writing the rows first .. last - 1 and `columns` passes over
+    // tile t, drawn at the left edge x of grid row l.
+    bool passes_over(uint32_t f, int32_t t, int32_t l, int32_t x, int32_t first, int32_t last,
+                     const std::vector<std::pair<int32_t, int32_t>>& columns) const {
+        if (passing == 0 || passing != f || columns.empty() || !known(t) ||
+            near_frame[size_t(t)] == f)
+            return false;
+        const std::array<int16_t, 4>& r = reach[size_t(t)];
+        const int32_t y = 8 + 8 * l;
+        if (y - r[0] >= last || y + r[1] <= first) return true;
+        for (const auto& [a, b] : columns)
+            if (x - r[2] < b && a < x + kMapCellWidth + r[3]) return false;
+        return true;
+    }
+    bool known(int32_t t) const {
+        return valid_since != 0 && !frame.empty() && t > 0 && t < kTileCount &&
+               frame[size_t(t)] >= valid_since;
+    }
+};
+CellReaches cell_reaches;
+// Cells about a changed one whose reach it is taken to share: rows and cells either way.
+constexpr int32_t kCellReachRows = 2, kCellReachCells = 2;
+// How many rows in front of a cell, and cells either way, its drawing looks at.
+constexpr int32_t kFrontRows = 4, kFrontCells = 3;
 
 // Draws grid rows from .. to - 1, each after the queue entries due before it, then what the
 // queues still hold. A band walks the cells only of the rows it was given (the others only let
@@ -1295,7 +1343,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
     SpriteQueues& queues = drawing_queues();
     auto enter_row = [&](int32_t l) {
         queues.row_now = l;
-        if (band) band->owns = grid_row_y(l) >= band->first_row && grid_row_y(l) < band->last_row;
+        if (band) band->owns = band->owns_row(l);
     };
     int32_t p = walk.place(from);
     const int32_t first_col = walk.first_col;
@@ -1323,29 +1371,26 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         second_pass.resize(size_t(std::max(0, cells)));
         third_pass.resize(size_t(std::max(0, cells)));
         int32_t second_count = 0, third_count = 0;
-        // A band that draws some columns only: which of the row's cells it draws.
+        // A band that draws some columns only draws the cells whose drawing reaches them and
+        // passes over the others: it looks only at the cells about its columns.
         const bool some_columns = band && !band->columns.empty();
-        auto mode_of = [&](int32_t i) {
-            if (!some_columns) return CellMode::drawn;
-            const int32_t x = x0 + 32 * i;
-            if (band->draws_columns(x - (*band->allowed_left)[size_t(l)],
-                                    x + kMapCellWidth + (*band->allowed_right)[size_t(l)]))
-                return CellMode::drawn;
-            return band->owns ? CellMode::quiet : CellMode::passed;
-        };
         for (int32_t i = 0; i < cells; ++i) {
+            if (some_columns && (i = band->next_cell_near(l, x0, i)) >= cells) break;
             const int32_t t = grid_cell(p + first_col + i);
             prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
                                  grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
-            const CellMode mode = mode_of(i);
-            if (mode == CellMode::passed) continue;
+            if (some_columns &&
+                (!band->draws_cell(l, x0 + 32 * i) ||
+                 cell_reaches.passes_over(band->frame_number, t, l, x0 + 32 * i, band->first_row,
+                                          band->last_row, band->columns)))
+                continue;
             // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
             // those in front of the last 401 further. They are inner cells of rows this frame
             // draws when this cell is three cells in from either end and four rows from the end.
             const int32_t q = p + first_col + i;
             const int32_t front = i >= 3 && i < cells - 3 && l + 4 < v.view_rows ? q : -1;
             {
-                const CellDrawing cell(x0 + 32 * i, mode == CellMode::quiet);
+                const CellDrawing cell(x0 + 32 * i);
                 pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
             }
             note_reads(i);
@@ -1364,11 +1409,11 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
             const int32_t t = grid_cell(p + first_col + i);
             const bool inner = i >= 2 && i < cells - 2;
             const int32_t row = w.structure_layer[size_t(t)];
-            if (row > 0 && row < kViewStructureRows && l < v.view_rows && inner &&
-                first_col + i > 4)
-                count_structure_tile(row);
             {
-                const CellDrawing cell(x0 + 32 * i, mode_of(i) == CellMode::quiet);
+                const CellDrawing cell(x0 + 32 * i);
+                if (row > 0 && row < kViewStructureRows && l < v.view_rows && inner &&
+                    first_col + i > 4)
+                    count_structure_tile(row);
                 pass_2(t, x0 + 32 * i, row_y, inner);
             }
             note_reads(i);
@@ -1376,7 +1421,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         for (int32_t k = 0; !frame.plan_view && k < third_count; ++k) {
             const int32_t i = third_pass[size_t(k)];
             {
-                const CellDrawing cell(x0 + 32 * i, mode_of(i) == CellMode::quiet);
+                const CellDrawing cell(x0 + 32 * i);
                 pass_3(grid_cell(p + first_col + i), x0 + 32 * i, row_y);
             }
             note_reads(i);
@@ -1512,6 +1557,8 @@ struct BandRun {
     uint32_t frame_number;
     std::vector<int32_t> left{}, right{};
     std::vector<std::vector<std::pair<int32_t, int32_t>>> columns{};
+    // By grid row: the row holds a change (frames drawn in part).
+    std::vector<uint8_t> changed_rows{};
 };
 
 // How far each row is taken to reach this frame: what its neighbours reached last frame, and some.
@@ -1539,6 +1586,68 @@ void reach_allowed(BandRun& run) {
     }
 }
 
+// The tile of the cell of grid row l whose left edge is at `column`, 0 if none.
+int32_t cell_tile(const RowWalk& walk, int32_t l, int32_t column) {
+    const int32_t x0 = map_view.row_start_x + ((l & 1) ? 0 : 16);
+    if (column < x0 || (column - x0) % kMapCellWidth != 0) return 0;
+    const int32_t i = (column - x0) / kMapCellWidth;
+    if (i >= walk.cells(l)) return 0;
+    const int32_t t = grid_cell(walk.place(l) + walk.first_col + i);
+    return t > 0 && t < kTileCount ? t : 0;
+}
+
+// Takes in what the bands of `run` measured of each cell: anew for a frame drawn whole, raising
+// the kept measures for one drawn in part. False when a changed cell reached farther than it was
+// let.
+bool keep_cell_reaches(const BandRun& run, bool whole) {
+    CellReaches& c = cell_reaches;
+    c.make();
+    bool within = true;
+    for (int32_t k = 0; k < int32_t(run.first.size()); ++k)
+        for (const DrawBand::CellReach& r : drawing_band_number(k).cell_reach) {
+            const int32_t t = cell_tile(run.walk, r.row, r.column);
+            if (t == 0) continue;
+            const size_t i = size_t(t);
+            const bool anew = c.frame[i] != run.frame_number && (whole || !c.known(t));
+            const std::array<int32_t, 4> measured = {r.up, r.down, r.left, r.right};
+            for (size_t e = 0; e < measured.size(); ++e) {
+                const auto v = int16_t(std::clamp<int32_t>(measured[e], 0, INT16_MAX));
+                c.reach[i][e] = anew ? v : std::max(c.reach[i][e], v);
+                if (c.allowed_frame[i] == run.frame_number && measured[e] > c.allowed[i][e])
+                    within = false;
+            }
+            c.frame[i] = run.frame_number;
+        }
+    return within;
+}
+
+// How far the changed cells of run `c` may reach this frame (up, down, left, right): what the
+// cells about them reached when last measured, and some. False when one of those has no measure.
+bool cells_allowed(const RowWalk& walk, int32_t rows, int32_t left, int32_t right, int32_t l,
+                   std::array<int32_t, 4>& allowed) {
+    const CellReaches& c = cell_reaches;
+    allowed = {kLeastReachUp, kLeastReachDown, kLeastReachAcross, kLeastReachAcross};
+    for (int32_t m = std::max(0, l - kCellReachRows); m <= std::min(rows - 1, l + kCellReachRows);
+         ++m) {
+        const int32_t x0 = map_view.row_start_x + ((m & 1) ? 0 : 16);
+        const int32_t from = left - kCellReachCells * kMapCellWidth - x0;
+        const int32_t to = right + kCellReachCells * kMapCellWidth - x0;
+        const int32_t first = std::max(
+            0, from > 0 ? (from + kMapCellWidth - 1) / kMapCellWidth : -(-from / kMapCellWidth));
+        const int32_t last = std::min(walk.cells(m) - 1, to >= 0 ? to / kMapCellWidth : -1);
+        for (int32_t i = first; i <= last; ++i) {
+            const int32_t t = grid_cell(walk.place(m) + walk.first_col + i);
+            if (t <= 0 || t >= kTileCount) continue;
+            if (!c.known(t)) return false;
+            for (size_t e = 0; e < allowed.size(); ++e)
+                allowed[e] = std::max<int32_t>(allowed[e], c.reach[size_t(t)][e]);
+        }
+    }
+    for (int32_t& a : allowed)
+        a += kReachSlack;
+    return true;
+}
+
 void draw_band(const BandRun& run, int32_t k, const Frame& whole,
                const SpriteBank::DrawingWords& words, int32_t mouse_row, int32_t mouse_column) {
     animation_words_read = 0;
@@ -1556,6 +1665,11 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
         b.columns.clear();
     else
         b.columns = run.columns[size_t(k)];
+    // A band drawn by columns hands on anew only what its changed rows find.
+    if (b.columns.empty())
+        b.changed_rows.clear();
+    else
+        b.changed_rows = run.changed_rows;
     b.allowed_left = &run.left;
     b.allowed_right = &run.right;
     set_drawing_band(&b);
@@ -1673,6 +1787,8 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
                     frame_number};
         reach_allowed(run);
         draw_bands(run, false);
+        keep_cell_reaches(run, true);
+        cell_reaches.valid_since = frame_number;
         drawing_band_number(0).keep(true);
         note_whole_frame_drawn(seconds_since(started), threads);
         return true;
@@ -1701,8 +1817,12 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     if (!draw_bands(run, true, &seconds)) {
         ++v.frames_redrawn_whole;
         v.picked_structure = v.picked_chimp = 0;
+        // Drawn again without bands, the frame measures no cell.
+        cell_reaches.valid_since = 0;
         return false;
     }
+    keep_cell_reaches(run, true);
+    cell_reaches.valid_since = frame_number;
     for (int32_t k = 0; k < n; ++k)
         drawing_band_number(k).keep(true);
     double drawing = 0;
@@ -1742,6 +1862,8 @@ constexpr int32_t kJoinCells = 3;
 constexpr int32_t kJoinRows = 32;
 // Full-size columns between changed parts of a band that are drawn as well.
 constexpr int32_t kJoinColumns = 64;
+// The full-size rows of a slice of a band drawn by columns.
+constexpr int32_t kSliceRows = 64;
 // The changed rows the frame being drawn is asked to draw again alone, or null to draw it whole;
 // whether it was, and the parts of the map buffer it drew again.
 const ChangedRows* changed_rows_asked = nullptr;
@@ -1784,9 +1906,10 @@ std::vector<std::pair<int32_t, int32_t>> band_columns(
 // that the grid rows in `changed` reach, as bands that start and end with those rows: each walks
 // every grid row reaching into it, so that its pixels come out as the whole frame's would. Where
 // the changes of a band's rows lie in some columns only, the band draws again only the columns
-// that the changed cells' drawing reaches: it walks the other cells of its own rows without
-// drawing them (what its rows find is whole), passes over those of the rows it does not own, and
-// the columns it did not draw again are the last frame's picture once more. The grid rows lying
+// that the changed cells' drawing reaches (a tall band in slices, each with its own columns): it
+// draws the cells whose drawing reaches them, passes over the others, and the columns it did not
+// draw again are the last frame's picture once more. A changed cell's part is what the cells about
+// it reached when last drawn, where they were measured. The cells drawn again of the changed rows
 // in the bands hand on what drawing them found; the others hand on what they found last frame.
 // False (with the map buffer's rows to be drawn anew) when the frame is to be drawn whole: too
 // much changed, or something reached farther than allowed for.
@@ -1805,16 +1928,58 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     const int32_t view_columns = display.width;
     constexpr int32_t kEveryColumn = INT32_MIN / 2, kEveryColumnEnd = INT32_MAX / 2;
     std::vector<ChangedPart> parts;
+    CellReaches& cells = cell_reaches;
+    cells.make();
+    // Whether the bands pass over the cells no change alters whose drawing reaches none of their
+    // pixels: only where every change lies in some cells.
+    bool pass_over = by_columns && cells.valid_since != 0;
     for (const ChangedRows::Cells& c : changed.cells) {
         const int32_t l = c.row;
         if (l < 0 || l >= rows) continue;
         const int32_t y = grid_row_y(l);
-        const int32_t a = std::max(0, (y - run.up[size_t(l)]) & ~1);
-        const int32_t b = std::min(clip_rows, (y + run.down[size_t(l)] + 1) & ~1);
+        // The changed cells reach what the row does at most; where the cells about them were
+        // measured, what those reached.
+        std::array<int32_t, 4> reach = {run.up[size_t(l)], run.down[size_t(l)], run.left[size_t(l)],
+                                        run.right[size_t(l)]};
+        std::array<int32_t, 4> near{};
+        if (!by_columns || c.right == kWholeRow) {
+            pass_over = false;
+        } else {
+            // The cells this change may alter: its own, and those behind it and beside it whose
+            // drawing looks at the cells in front.
+            for (int32_t m = std::max(0, l - kFrontRows); m <= std::min(rows - 1, l + 2); ++m) {
+                const int32_t x0 = v.row_start_x + ((m & 1) ? 0 : 16);
+                const int32_t from = std::max(0, (c.left - x0) / kMapCellWidth - kFrontCells);
+                const int32_t to =
+                    std::min(walk.cells(m) - 1, (c.right - x0) / kMapCellWidth + kFrontCells);
+                for (int32_t i = from; i <= to; ++i)
+                    if (const int32_t t = grid_cell(walk.place(m) + walk.first_col + i);
+                        t > 0 && t < kTileCount)
+                        cells.near_frame[size_t(t)] = frame_number;
+            }
+        }
+        if (by_columns && c.right != kWholeRow &&
+            cells_allowed(walk, rows, c.left, c.right, l, near)) {
+            for (size_t e = 0; e < reach.size(); ++e)
+                reach[e] = std::min(reach[e], near[e]);
+            for (int32_t x = c.left; x <= c.right; x += kMapCellWidth) {
+                const int32_t t = cell_tile(walk, l, x);
+                if (t == 0) continue;
+                const size_t i = size_t(t);
+                const bool again = cells.allowed_frame[i] == frame_number;
+                for (size_t e = 0; e < reach.size(); ++e)
+                    cells.allowed[i][e] = int16_t(std::clamp<int32_t>(
+                        again ? std::max<int32_t>(cells.allowed[i][e], reach[e]) : reach[e], 0,
+                        INT16_MAX));
+                cells.allowed_frame[i] = frame_number;
+            }
+        }
+        const int32_t a = std::max(0, (y - reach[0]) & ~1);
+        const int32_t b = std::min(clip_rows, (y + reach[1] + 1) & ~1);
         int32_t left = kEveryColumn, right = kEveryColumnEnd;
         if (by_columns && c.right != kWholeRow) {
-            left = c.left - run.left[size_t(l)] - v.view_offset_x;
-            right = c.right + kMapCellWidth + run.right[size_t(l)] - v.view_offset_x;
+            left = c.left - reach[2] - v.view_offset_x;
+            right = c.right + kMapCellWidth + reach[3] - v.view_offset_x;
         }
         if (a < b) parts.push_back({a, b, left, right});
         // A row drawn below the view keeps its people's screen words: the last band walks it.
@@ -1835,21 +2000,43 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
         if (a < b) parts.push_back({a, b, left, right});
     }
     std::sort(parts.begin(), parts.end());
-    // Each band's parts' columns, in the view's columns.
-    std::vector<std::vector<std::pair<int32_t, int32_t>>> band_parts;
-    std::vector<uint8_t> every_column;
+    // The parts that lie near one another in rows are one band.
+    struct Band {
+        int32_t first, last;
+        std::vector<ChangedPart> parts;
+        bool every;
+    };
+    std::vector<Band> joined;
     for (const ChangedPart& p : parts) {
         const bool every = p.left == kEveryColumn;
-        if (!run.first.empty() && p.first <= run.last.back() + kJoinRows) {
-            run.last.back() = std::max(run.last.back(), p.last);
-            band_parts.back().emplace_back(p.left, p.right);
-            every_column.back() = every_column.back() || every;
+        if (!joined.empty() && p.first <= joined.back().last + kJoinRows) {
+            joined.back().last = std::max(joined.back().last, p.last);
+            joined.back().parts.push_back(p);
+            joined.back().every = joined.back().every || every;
             continue;
         }
-        run.first.push_back(p.first);
-        run.last.push_back(p.last);
-        band_parts.push_back({{p.left, p.right}});
-        every_column.push_back(every);
+        joined.push_back({p.first, p.last, {p}, every});
+    }
+    // A tall band drawn by columns is cut into slices, each with the columns of the parts it
+    // meets: changes that run across the view aslant (a line of smoke, people along a road) would
+    // otherwise take every column any of them reaches over all their rows.
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> band_parts;
+    std::vector<uint8_t> every_column;
+    for (const Band& b : joined) {
+        const int32_t slice = by_columns && !b.every ? kSliceRows : b.last - b.first;
+        for (int32_t from = b.first; from < b.last; from += slice) {
+            const int32_t to = b.last - from < slice + slice / 2 ? b.last : from + slice;
+            std::vector<std::pair<int32_t, int32_t>> met;
+            for (const ChangedPart& p : b.parts)
+                if (p.first < to && p.last > from) met.emplace_back(p.left, p.right);
+            if (!met.empty()) {
+                run.first.push_back(from);
+                run.last.push_back(to);
+                band_parts.push_back(std::move(met));
+                every_column.push_back(b.every);
+            }
+            if (to == b.last) break;
+        }
     }
     int64_t drawn = 0;
     bool some_columns = false;
@@ -1878,13 +2065,37 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     const int64_t whole = int64_t(clip_rows) * (by_columns ? view_columns : 1);
     if (run.first.empty() || 2 * drawn > whole) return false;
 
-    // The grid rows lying in the bands are drawn again and hand on anew.
-    std::vector<uint8_t> own(size_t(rows), 0);
+    // The grid rows lying in the bands are drawn again and hand on anew: of a band drawn by
+    // columns only those that changed (what the others find is as it was).
+    run.changed_rows = changed.rows;
+    run.changed_rows.resize(size_t(rows), 0);
+    // Each grid row's band, if it lies in one, and whether that band draws every cell of it.
+    std::vector<int32_t> band_of(size_t(rows), -1);
+    std::vector<uint8_t> own(size_t(rows), 0), every_cell(size_t(rows), 0);
     for (int32_t l = 0; l < rows; ++l)
         for (size_t k = 0; k < run.first.size(); ++k)
-            if (grid_row_y(l) >= run.first[k] && grid_row_y(l) < run.last[k]) own[size_t(l)] = 1;
+            if (grid_row_y(l) >= run.first[k] && grid_row_y(l) < run.last[k]) {
+                band_of[size_t(l)] = int32_t(k);
+                every_cell[size_t(l)] = run.columns.empty() || run.columns[k].empty();
+                own[size_t(l)] = every_cell[size_t(l)] || run.changed_rows[size_t(l)];
+            }
+    cells.passing = pass_over ? frame_number : 0;
+    // Whether the cell of an own row whose left edge is at x is drawn again (and finds anew), as
+    // the walk takes it.
+    auto drawn_again = [&](int32_t l, int32_t x) {
+        if (every_cell[size_t(l)]) return true;
+        const size_t k = size_t(band_of[size_t(l)]);
+        bool reached = false;
+        for (const auto& [a, b] : run.columns[k])
+            if (x - run.left[size_t(l)] < b && a < x + kMapCellWidth + run.right[size_t(l)])
+                reached = true;
+        return reached && !cells.passes_over(frame_number, cell_tile(walk, l, x), l, x,
+                                             run.first[k], run.last[k], run.columns[k]);
+    };
     for (ChimpViewWords& c : v.chimp_words)
-        if (c.drawn && c.row >= 0 && c.row < rows && own[size_t(c.row)]) c.drawn = 0;
+        if (c.drawn && c.row >= 0 && c.row < rows && own[size_t(c.row)] &&
+            drawn_again(c.row, c.column))
+            c.drawn = 0;
     // Where the mouse lies in a part drawn again, what lies under it is found anew.
     const int32_t scale = v.zoom ? 2 : 1;
     const int32_t mouse_row = v.mouse_pixel >= 0 ? (v.mouse_pixel / kMapBufferWidth) * scale : -1;
@@ -1916,6 +2127,8 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     run.fires = fires_before_rows(walk, rows);
     const bool on_threads =
         frame_bands(v, WorkerPool::threads_for_drawing()) > 1 && run.first.size() > 1;
+    // A changed cell that reached farther than its part had room for sends the frame back to be
+    // drawn whole, as a row that reached farther than allowed does.
     if (!draw_bands(run, on_threads)) {
         ++v.frames_redrawn_whole;
         return false;
@@ -1924,21 +2137,32 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     // past them) is the last frame's picture again.
     if (!run.columns.empty()) {
         ++v.frames_drawn_in_columns;
+        // A cell drawn reaches its columns, and its drawing lies within how far its row is taken
+        // to reach: beside the columns no farther than this.
+        int32_t beside = 0;
+        for (int32_t l = 0; l < rows; ++l)
+            beside = std::max(beside, run.left[size_t(l)] + kMapCellWidth + run.right[size_t(l)]);
         for (size_t k = 0; k < run.first.size(); ++k) {
-            if (run.columns[k].empty()) continue;
+            const std::vector<std::pair<int32_t, int32_t>>& columns = run.columns[k];
+            if (columns.empty()) continue;
             const int32_t first = std::max(0, run.first[k]) / scale;
             const int32_t last = std::min(clip_rows, run.last[k]) / scale;
-            int32_t from = INT32_MIN / 2;
-            for (const auto& [left, right] : run.columns[k]) {
-                display.restore_map_view_part(*picture_drawn_over, {first, last, from, left});
-                from = right;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const int32_t before = c == 0 ? INT32_MIN / 2 : columns[c - 1].second;
+                const int32_t after =
+                    c + 1 == columns.size() ? INT32_MAX / 2 : columns[c + 1].first;
+                const auto [left, right] = columns[c];
+                display.restore_map_view_part(*picture_drawn_over,
+                                              {first, last, std::max(before, left - beside), left});
+                display.restore_map_view_part(
+                    *picture_drawn_over, {first, last, right, std::min(after, right + beside)});
             }
-            display.restore_map_view_part(*picture_drawn_over, {first, last, from, INT32_MAX / 2});
         }
     }
     RowFindings& found = row_findings();
     for (int32_t l = 0; l < rows; ++l) {
-        if (own[size_t(l)]) found.clear_row(l);
+        if (own[size_t(l)])
+            found.clear_cells(l, [&](int32_t column) { return drawn_again(l, column); });
         // Every band that walks a whole row reads what the row draws; one that walked a row in
         // part adds what it read to what the row read before.
         for (size_t k = 0; k < run.first.size(); ++k)
@@ -1946,6 +2170,13 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     }
     for (size_t k = 0; k < run.first.size(); ++k)
         drawing_band_number(int32_t(k)).keep(false);
+    // The measures are raised once the cells passed over are told apart: a changed cell that
+    // reached farther than its part had room for sends the frame back to be drawn whole, as a row
+    // that reached farther than allowed does.
+    if (!keep_cell_reaches(run, false)) {
+        ++v.frames_redrawn_whole;
+        return false;
+    }
     return true;
 }
 
@@ -2039,11 +2270,10 @@ void MapView::draw_picture() {
         const RowFindings& found = row_findings();
         structure_tiles_drawn.fill(0);
         for (int32_t l = 0; l < rows; ++l) {
-            for (const int16_t row : found.structures[size_t(l)])
-                ++structure_tiles_drawn[size_t(row)];
-            for (int32_t kind = 0; kind < kAmbientKindCount; ++kind)
-                for (int32_t i = 0; i < found.heard[size_t(l)][size_t(kind)]; ++i)
-                    hear_ambient_source(kind);
+            for (const RowFindings::Found& f : found.structures[size_t(l)])
+                ++structure_tiles_drawn[size_t(f.what)];
+            for (const RowFindings::Found& f : found.heard[size_t(l)])
+                hear_ambient_source(f.what);
         }
     } else {
         if (changed_rows_asked) display.clear_map_view_area();
