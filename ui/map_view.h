@@ -68,6 +68,7 @@ struct ChimpViewWords {
     int16_t vanish;  // gatehouse fade counter the view counts down; 0 follows the record
     int16_t drawn;   // 1 when drawn this frame
     int16_t row;     // the frame's grid row it was drawn from
+    int16_t column;  // and the left edge of the cell (map-buffer pixels)
 };
 
 // The icon the map input asks to be drawn at the mouse this frame; the renderer sets `kind` back

@@ -96,35 +96,35 @@ void RowFindings::add_animation(int32_t l, uint32_t reads, int32_t column) {
 
 void RowFindings::clear_row(int32_t l) {
     if (l < 0 || size_t(l) >= heard.size()) return;
-    heard[size_t(l)].fill(0);
+    heard[size_t(l)].clear();
     structures[size_t(l)].clear();
 }
 
-void RowFindings::add_heard(int32_t l, int32_t kind) {
-    if (l >= 0 && size_t(l) < heard.size()) ++heard[size_t(l)][size_t(kind)];
+void RowFindings::add_heard(int32_t l, int32_t column, int32_t kind) {
+    if (l >= 0 && size_t(l) < heard.size()) heard[size_t(l)].push_back({column, kind});
 }
 
-void RowFindings::add_structure(int32_t l, int32_t row) {
-    if (l >= 0 && size_t(l) < structures.size()) structures[size_t(l)].push_back(int16_t(row));
+void RowFindings::add_structure(int32_t l, int32_t column, int32_t row) {
+    if (l >= 0 && size_t(l) < structures.size()) structures[size_t(l)].push_back({column, row});
 }
 
 void count_ambient(int32_t kind) {
     if (kind < 0 || kind >= kAmbientKindCount) return;
-    const int32_t l = drawing_queues().row_now;
+    const SpriteQueues& q = drawing_queues();
     if (!map_drawing_band) {
-        findings.add_heard(l, kind);
+        findings.add_heard(q.row_now, q.column_now, kind);
         return hear_ambient_source(kind);
     }
-    if (map_drawing_band->owns) map_drawing_band->heard.emplace_back(l, kind);
+    if (map_drawing_band->owns) map_drawing_band->heard.push_back({q.row_now, q.column_now, kind});
 }
 
 void count_structure_tile(int32_t row) {
-    const int32_t l = drawing_queues().row_now;
+    const SpriteQueues& q = drawing_queues();
     if (!map_drawing_band) {
-        findings.add_structure(l, row);
+        findings.add_structure(q.row_now, q.column_now, row);
         ++map_view.structure_tiles_drawn[size_t(row)];
     } else if (map_drawing_band->owns) {
-        map_drawing_band->structure_tiles.emplace_back(l, row);
+        map_drawing_band->structure_tiles.push_back({q.row_now, q.column_now, row});
     }
 }
 
@@ -165,6 +165,7 @@ void DrawBand::begin(uint32_t frame, int32_t rows) {
     structure_tiles.clear();
     animation_reads.clear();
     previews.clear();
+    cell_reach.clear();
 }
 
 void DrawBand::watch_from(int32_t l) {
@@ -180,10 +181,40 @@ bool DrawBand::draws_columns(int32_t left, int32_t right) const {
     return false;
 }
 
+bool DrawBand::draws_cell(int32_t l, int32_t x) const {
+    if (columns.empty() || !allowed_left || !allowed_right || l < 0 ||
+        size_t(l) >= allowed_left->size() || size_t(l) >= allowed_right->size())
+        return true;
+    return draws_columns(x - (*allowed_left)[size_t(l)],
+                         x + kMapCellWidth + (*allowed_right)[size_t(l)]);
+}
+
+int32_t DrawBand::next_cell_near(int32_t l, int32_t x0, int32_t i) const {
+    if (columns.empty() || !allowed_left || !allowed_right || l < 0 ||
+        size_t(l) >= allowed_left->size() || size_t(l) >= allowed_right->size())
+        return i;
+    const int32_t reach_left = (*allowed_left)[size_t(l)];
+    const int32_t reach_right = (*allowed_right)[size_t(l)];
+    for (const auto& [a, b] : columns) {
+        // A cell at x is drawn when x - reach_left < b and x + width + reach_right > a; one cell
+        // more either side of that is looked at.
+        const int32_t first = (a - kMapCellWidth - reach_right - x0) / kMapCellWidth - 1;
+        const int32_t last = (b + reach_left - x0) / kMapCellWidth + 1;
+        if (i <= last) return std::max(i, first);
+    }
+    return INT32_MAX;
+}
+
+bool DrawBand::owns_row(int32_t l) const {
+    const int32_t y = 8 + 8 * l;
+    if (y < first_row || y >= last_row) return false;
+    return changed_rows.empty() ||
+           (l >= 0 && size_t(l) < changed_rows.size() && changed_rows[size_t(l)]);
+}
+
 bool DrawBand::walks_whole_row(int32_t l) const {
     if (l < 0 || size_t(l) >= walks.size() || !walks[size_t(l)]) return false;
-    const int32_t y = 8 + 8 * l;
-    return columns.empty() || (y >= first_row && y < last_row);
+    return columns.empty();
 }
 
 void DrawBand::watch_cell(int32_t x) {
@@ -199,19 +230,25 @@ void DrawBand::note_reach(int32_t l) {
     reached_right[size_t(l)] = std::max(reached_right[size_t(l)], SpriteBank::watched_right);
 }
 
+void DrawBand::note_cell_reach(int32_t l, int32_t column) {
+    if (!owns_row(l)) return;
+    cell_reach.push_back({l, column, SpriteBank::watched_up, SpriteBank::watched_down,
+                          SpriteBank::watched_left, SpriteBank::watched_right});
+}
+
 void DrawBand::keep(bool hand_on) {
     keep_copies(chimp_words, map_view.chimp_words.data());
     for (WordCopies<int16_t>& c : words)
         if (c.table) keep_copies(c, c.table);
-    for (const auto& [l, kind] : heard) {
-        findings.add_heard(l, kind);
-        if (hand_on) hear_ambient_source(kind);
+    for (const Found& f : heard) {
+        findings.add_heard(f.row, f.column, f.what);
+        if (hand_on) hear_ambient_source(f.what);
     }
     for (const AnimationRead& r : animation_reads)
         findings.add_animation(r.row, r.reads, r.column);
-    for (const auto& [l, row] : structure_tiles) {
-        findings.add_structure(l, row);
-        if (hand_on) ++map_view.structure_tiles_drawn[size_t(row)];
+    for (const Found& f : structure_tiles) {
+        findings.add_structure(f.row, f.column, f.what);
+        if (hand_on) ++map_view.structure_tiles_drawn[size_t(f.what)];
     }
     for (const int32_t tile : previews) {
         clear_preview_tile(tile);

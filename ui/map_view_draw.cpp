@@ -90,7 +90,6 @@ struct Frame {
     uint16_t key = 0;
     uint16_t* mouse = nullptr;  // the pixel under the mouse, or null
     uint16_t saved = 0;
-    uint32_t serial = 0;  // counts the frames drawn
 };
 // Each band's thread has its own.
 thread_local Frame frame;
@@ -162,38 +161,23 @@ inline void draw_tall_part(int32_t image, int32_t x, int32_t top_y, bool shaded,
         draw_upper_part(image, x, top_y, shaded, level);
 }
 
-// The images of the side strip whose first image is the global image `strip_image`; false when
-// either is missing.
-bool strip_images(int32_t strip_image, StripImage& a, StripImage& b) {
-    if (!image_ok(strip_image) || !image_ok(strip_image + 1)) return false;
+// The side strip under a raised tile: `rows` rows of cliff face from the global image
+// `strip_image`, continued by the image after it.
+void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, int32_t row_y,
+                int32_t ground, int32_t drop, int32_t rows, int32_t covered) {
+    const int32_t g = strip_image;
+    if (!image_ok(g) || !image_ok(g + 1)) return;
     auto strip = [](int32_t i) {
         const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(i)];
         return StripImage{{sprite_bank.image_data(i), size_t(sprite_bank.image_sizes[size_t(i)])},
                           h.height};
     };
-    a = strip(strip_image), b = strip(strip_image + 1);
-    return true;
-}
-
-// The drawing state of the side strip under a raised tile.
-TileDrawState strip_state(int32_t variant, int32_t x, int32_t row_y, int32_t ground, int32_t drop,
-                          int32_t rows) {
     TileDrawState s{};
     s.tile_x = x;
     s.tile_base_row = row_y + drop;
     s.tile_elevation = ground;
     s.strip_rows = rows;
     s.strip_mode = variant;
-    return s;
-}
-
-// The side strip under a raised tile: `rows` rows of cliff face from the global image
-// `strip_image`, continued by the image after it.
-void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, int32_t row_y,
-                int32_t ground, int32_t drop, int32_t rows, int32_t covered) {
-    StripImage a, b;
-    if (!strip_images(strip_image, a, b)) return;
-    TileDrawState s = strip_state(variant, x, row_y, ground, drop, rows);
     // A chevron's last pair lands seven rows below its strip row.
     SpriteBank::watch_area(x, s.diamond_top() + 9, x + kMapCellWidth,
                            s.diamond_top() + 9 + rows + 7);
@@ -201,9 +185,9 @@ void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, i
     BlitTarget target = frame.target;
     target.first_row = std::max(target.first_row, s.diamond_top() + 9 + covered);
     if (strip_a) {
-        blit_tile_strip_a(target, s, a, b);
+        blit_tile_strip_a(target, s, strip(g), strip(g + 1));
     } else {
-        blit_tile_strip_b(target, s, a, b);
+        blit_tile_strip_b(target, s, strip(g), strip(g + 1));
     }
 }
 
@@ -369,7 +353,8 @@ void draw_tile_chimps(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32
                  int16_t(cy - h.height - 12 + c.offset_y),
                  v.vanish,
                  1,
-                 int16_t(drawing_queues().row_now)};
+                 int16_t(drawing_queues().row_now),
+                 int16_t(drawing_queues().column_now)};
             if (v.vanish > 1) {
                 --v.vanish;
                 sprite_bank.palette_file = c.sprite_set;
@@ -612,7 +597,7 @@ struct StripSource {
     int32_t image;
     bool strip_a;
 };
-StripSource strip_source(int32_t t, uint32_t logic, uint16_t flags16) {
+inline StripSource strip_source(int32_t t, uint32_t logic, uint16_t flags16) {
     const WorldMap& w = world_map;
     if (logic & LOGIC_WALL)
         return {w.structure_layer[size_t(t)] ? w.side_gfx_layer[size_t(t)]
@@ -634,86 +619,48 @@ int32_t drawn_ground(int32_t t, int32_t& drop) {
     const uint16_t flags16 = w.tile_flags16_layer[size_t(t)];
     const int32_t h = w.height_layer[size_t(t)];
     drop = (flags16 & 0x20) ? kDrop : 0;
-    int32_t ground = dht(h);
-    if ((logic & LOGIC_CRENEL) && (flags16 & kEdgePieceFlags) &&
-        !(logic & (LOGIC_SEA | LOGIC_WATER)))
-        ground = dht(h - 8);
-    if (logic & LOGIC_SEA) ground = 0;
-    if ((logic & LOGIC_PITCH) && !(flags16 & 0x2000)) ground = dht(h + 4);
-    return ground;
+    if (logic & LOGIC_SEA) return (logic & LOGIC_PITCH) && !(flags16 & 0x2000) ? dht(h + 4) : 0;
+    if ((logic & LOGIC_PITCH) && !(flags16 & 0x2000)) return dht(h + 4);
+    if ((logic & LOGIC_CRENEL) && (flags16 & kEdgePieceFlags) && !(logic & LOGIC_WATER))
+        return dht(h - 8);
+    return dht(h);
 }
 
-// The faces of a strip (strip_faces' modes, one bit each) that cover what a cell's diamond
-// covers of the strip behind it, by the cell's place among the six in front: the cell on the
+// The faces of a strip (strip_faces' modes, one bit each) that cover what a tile's diamond
+// covers of the strip behind it, by the tile's place among the six in front: the tile on the
 // left in front needs its right face, the one on the right its left face, the one straight in
 // front both.
 constexpr uint32_t kRightFace = 1u << 0 | 1u << 1, kLeftFace = 1u << 0 | 1u << 2;
 constexpr uint32_t kBothFaces = 1u << 0;
 
-// What a tile drawn later covers of the strips behind it: the ground and drop its diamond is
-// drawn at (ground -1 when it draws none), the faces of its own strip and how many of that
-// strip's first rows are drawn whole. A tile is asked about by the six cells behind it, so this
-// is worked out once a frame, on the first question; `x` and `row_y` are the tile's cell.
-struct CoverFacts {
-    int32_t tile = -1;
-    uint32_t frame = 0;
-    int16_t ground = -1;
-    int16_t strip_rows = 0;
-    int16_t drop = 0;
-    int16_t variant = 0;
-    uint32_t reads = 0;  // the animation counters the answer depends on
-};
-
-CoverFacts cover_facts(int32_t t, int32_t x, int32_t row_y) {
-    CoverFacts f;
-    f.tile = t, f.frame = frame.serial;
-    int32_t d = 0;
-    const int32_t g = drawn_ground(t, d);
+// Whether a tile drawn later, whose diamond stands at `g` and at the drop asked about
+// (drawn_ground), covers at least what its diamond would cover lying at `ground`: its diamond is
+// drawn and lies there, or higher with its own strip drawing its first rows down at least as far
+// on the faces given. `row_y` is the tile's grid row's.
+bool covers_as_level(int32_t t, int32_t row_y, int32_t g, int32_t ground, int32_t drop,
+                     uint32_t faces) {
     const WorldMap& w = world_map;
     const uint32_t logic = w.logic_layer[size_t(t)];
     const int32_t top = w.display_height_layer[size_t(t)];
-    if (g < 0 || (top == 255 && !(logic & LOGIC_SEA)) || w.preview_layer[size_t(t)] != 0) return f;
+    if ((top == 255 && !(logic & LOGIC_SEA)) || w.preview_layer[size_t(t)] != 0) return false;
     const int32_t image = terrain_image(t, logic);
-    if (!image_ok(image) || sprite_bank.image_sizes[size_t(image)] < kTileDiamondBytes) return f;
-    f.ground = int16_t(g), f.drop = int16_t(d);
-    if ((logic & LOGIC_SEA) || top <= 0 || top >= 255) return f;
+    if (!image_ok(image) || sprite_bank.image_sizes[size_t(image)] < kTileDiamondBytes)
+        return false;
+    if (g == ground) return true;
+    // Raised by `rise`: the strip (pass 1 draws it as the tile is inner) must draw its first
+    // `rise` rows whole on the faces that matter, below a diamond whose top is in the clip. Only
+    // strips whose first image holds those rows are trusted.
+    const int32_t rise = g - ground;
+    if ((logic & LOGIC_SEA) || top < rise || top >= 255) return false;
     const uint16_t flags16 = w.tile_flags16_layer[size_t(t)];
-    f.variant = int16_t(strip_faces(flags16));
-    // The strip's rows count only below a diamond whose top row is in the clip.
-    const TileDrawState s = strip_state(f.variant, x, row_y, g, d, top);
-    if (s.diamond_top() < clip_rows(frame.target, frame.target.half_size).first) return f;
+    if (!((faces >> strip_faces(flags16)) & 1)) return false;
+    if (row_y + drop - g < clip_rows(frame.target, frame.target.half_size).first) return false;
     const StripSource source = strip_source(t, logic, flags16);
-    StripImage a, b;
-    if (strip_images(source.image, a, b))
-        f.strip_rows = int16_t(tile_strip_rows_from_top(frame.target, s, a, b, source.strip_a));
-    return f;
-}
-
-// The facts of the tiles asked about lately, by the tile's low bits; each band's thread has its
-// own.
-thread_local std::array<CoverFacts, 512> cover_memo;
-
-// Every cell that asks notes the animation counters the answer read, as if it had worked it out.
-const CoverFacts& cover_facts_of(int32_t t, int32_t x, int32_t row_y) {
-    CoverFacts& f = cover_memo[size_t(t) & (cover_memo.size() - 1)];
-    if (f.tile != t || f.frame != frame.serial) {
-        const uint32_t read_before = animation_words_read;
-        animation_words_read = 0;
-        f = cover_facts(t, x, row_y);
-        f.reads = animation_words_read;
-        animation_words_read = read_before;
-    }
-    animation_words_read |= f.reads;
-    return f;
-}
-
-// Whether the tile covers at least what its diamond would cover lying at the given ground and
-// drop: its diamond lies there, or higher with its own strip reaching down at least as far on
-// the faces given.
-bool covers_as_level(const CoverFacts& f, int32_t ground, int32_t drop, uint32_t faces) {
-    if (f.ground < ground || f.drop != drop) return false;
-    if (f.ground == ground) return true;
-    return f.strip_rows >= f.ground - ground && ((faces >> f.variant) & 1);
+    if (source.strip_a || !image_ok(source.image) || !image_ok(source.image + 1)) return false;
+    const StripImage first{{sprite_bank.image_data(source.image),
+                            size_t(sprite_bank.image_sizes[size_t(source.image)])},
+                           sprite_bank.image_headers[size_t(source.image)].height};
+    return strip_b_rows_from_first_image(first) >= rise;
 }
 
 // The tile at a place of the view-order grids; 0 outside them.
@@ -727,32 +674,36 @@ int32_t grid_cell(int32_t q) {
 // A cell standing higher covers as much when its own strip reaches down past where its diamond
 // would lie level. `front` is the grid place of the cell drawn, or -1 when the six cells in front
 // of it (200, 201 and 401 places on, and those 401 further) are not all drawn as inner cells of
-// this frame; `x` and `row_y` are its cell. Each band's grounds and drops are compared before
-// anything else is looked up: most strips stop there.
-int32_t strip_rows_covered(int32_t x, int32_t row_y, int32_t ground, int32_t drop, int32_t rows,
+// this frame; `row_y` is its grid row's, `rows` its strip's. The grounds and drops of three
+// cells are compared before anything else is looked up: most strips stop there.
+int32_t strip_rows_covered(int32_t row_y, int32_t ground, int32_t drop, int32_t rows,
                            int32_t front) {
     struct InFront {
-        int32_t place, dx, rows;
+        int32_t place, rows;
         uint32_t faces;
     };
-    static constexpr std::array<InFront, 6> kFront = {{{200, -16, 1, kRightFace},
-                                                       {201, 16, 1, kLeftFace},
-                                                       {401, 0, 2, kBothFaces},
-                                                       {601, -16, 3, kRightFace},
-                                                       {602, 16, 3, kLeftFace},
-                                                       {802, 0, 4, kBothFaces}}};
+    static constexpr std::array<InFront, 6> kFront = {{{200, 1, kRightFace},
+                                                       {201, 1, kLeftFace},
+                                                       {401, 2, kBothFaces},
+                                                       {601, 3, kRightFace},
+                                                       {602, 3, kLeftFace},
+                                                       {802, 4, kBothFaces}}};
     if (front < 0) return 0;
     int32_t covered = 0;
-    for (size_t band = 0; band < 2; ++band) {
+    for (size_t band = 0; band < 2 && covered < rows; ++band) {
+        std::array<int32_t, 3> cells{}, grounds{};
+        for (size_t i = 0; i < 3; ++i) {
+            cells[i] = grid_cell(front + kFront[3 * band + i].place);
+            int32_t d = 0;
+            grounds[i] = cells[i] == 0 ? -1 : drawn_ground(cells[i], d);
+            if (grounds[i] < ground || d != drop) return covered;
+        }
         for (size_t i = 0; i < 3; ++i) {
             const InFront& f = kFront[3 * band + i];
-            const int32_t t = grid_cell(front + f.place);
-            if (t == 0 || !covers_as_level(cover_facts_of(t, x + f.dx, row_y + 8 * f.rows), ground,
-                                           drop, f.faces))
+            if (!covers_as_level(cells[i], row_y + 8 * f.rows, grounds[i], ground, drop, f.faces))
                 return covered;
         }
         covered += 16;
-        if (covered >= rows) break;
     }
     return covered;
 }
@@ -944,7 +895,7 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
     draw_big_veg(t, x, row_y + drop, ground);
     const int32_t covered = inner && top > 0 && top < 255 && !frame.plan_view &&
                                     map_view.debug_tile_display == 0 && row_y + drop - ground >= 0
-                                ? strip_rows_covered(x, row_y, ground, drop, top, front)
+                                ? strip_rows_covered(row_y, ground, drop, top, front)
                                 : 0;
     if (inner && top > covered && top < 255 && !frame.plan_view) {
         if ((logic & LOGIC_WATER) && !(logic & LOGIC_WALL)) {
@@ -1303,36 +1254,83 @@ int32_t drawn_rows(const RowWalk& walk) {
     return v.view_rows + kExtraRows;
 }
 
-// How a band that draws some columns only takes a cell of a row it walks: drawn; walked without
-// writing a pixel (a cell of its own rows whose drawing reaches none of its columns: what the
-// row finds is whole); passed over (such a cell of another row).
-enum class CellMode { drawn, quiet, passed };
-
-// While a cell is drawn: the edges its drawing is measured from and queued from, and for a quiet
-// cell no row that may be written.
+// While a cell is drawn: the edges its drawing is measured from and queued from. A band measures
+// the cell's own reach apart from the row's.
 class CellDrawing {
 public:
-    CellDrawing(int32_t x, bool quiet) : quiet_(quiet) {
+    explicit CellDrawing(int32_t x) : x_(x), row_reach_(watched()) {
         drawing_queues().column_now = x;
         DrawBand::watch_cell(x);
-        if (!quiet_) return;
-        kept_ = {SpriteBank::map_band_first, SpriteBank::map_band_last, frame.target.band_first,
-                 frame.target.band_last};
-        SpriteBank::map_band_first = SpriteBank::map_band_last = INT32_MIN / 2;
-        frame.target.band_first = frame.target.band_last = INT32_MIN / 2;
+        SpriteBank::watched_up = SpriteBank::watched_down = 0;
+        SpriteBank::watched_left = SpriteBank::watched_right = 0;
     }
     ~CellDrawing() {
-        if (!quiet_) return;
-        SpriteBank::map_band_first = kept_[0], SpriteBank::map_band_last = kept_[1];
-        frame.target.band_first = kept_[2], frame.target.band_last = kept_[3];
+        if (DrawBand* band = drawing_band()) band->note_cell_reach(drawing_queues().row_now, x_);
+        SpriteBank::watched_up = std::max(SpriteBank::watched_up, row_reach_[0]);
+        SpriteBank::watched_down = std::max(SpriteBank::watched_down, row_reach_[1]);
+        SpriteBank::watched_left = std::max(SpriteBank::watched_left, row_reach_[2]);
+        SpriteBank::watched_right = std::max(SpriteBank::watched_right, row_reach_[3]);
     }
     CellDrawing(const CellDrawing&) = delete;
     CellDrawing& operator=(const CellDrawing&) = delete;
 
 private:
-    bool quiet_;
-    std::array<int32_t, 4> kept_{};
+    static std::array<int32_t, 4> watched() {
+        return {SpriteBank::watched_up, SpriteBank::watched_down, SpriteBank::watched_left,
+                SpriteBank::watched_right};
+    }
+    int32_t x_;
+    std::array<int32_t, 4> row_reach_;
 };
+
+// How far the drawing of each tile's cell reached up, down, left and right of the cell when it was
+// last drawn, and the number of the frame that measured it. A frame drawn whole in bands measures
+// every cell it shows anew, a frame drawn in part only raises what the cells it walked reached; of
+// the measures only those taken since the last frame drawn whole in bands count (a frame drawn
+// whole without bands measures no cell). A changed cell of a frame drawn in part reaches at most
+// what the cells about it reached and some (`allowed`, for the frame `allowed_frame`).
+struct CellReaches {
+    std::vector<std::array<int16_t, 4>> reach, allowed;
+    std::vector<uint32_t> frame, allowed_frame;
+    uint32_t valid_since = 0;  // 0: no measure counts
+    // The cells whose drawing a change of this frame may alter (the changed ones, and those behind
+    // and beside them, whose strips and walls the cells in front cover): `near_frame`. Any other
+    // cell with a measure is drawn as it was, so a band passes over it unless what it drew
+    // reaches the band's rows and columns (while `passing` holds for the frame).
+    std::vector<uint32_t> near_frame;
+    uint32_t passing = 0;  // the frame whose bands pass over such cells, 0 none
+    void make() {
+        if (!reach.empty()) return;
+        reach.assign(size_t(kTileCount), {});
+        allowed.assign(size_t(kTileCount), {});
+        frame.assign(size_t(kTileCount), 0);
+        allowed_frame.assign(size_t(kTileCount), 0);
+        near_frame.assign(size_t(kTileCount), 0);
+    }
+    // Whether a band of frame `f` writing the rows first .. last - 1 and `columns` passes over
+    // tile t, drawn at the left edge x of grid row l.
+    bool passes_over(uint32_t f, int32_t t, int32_t l, int32_t x, int32_t first, int32_t last,
+                     const std::vector<std::pair<int32_t, int32_t>>& columns) const {
+        if (passing == 0 || passing != f || columns.empty() || !known(t) ||
+            near_frame[size_t(t)] == f)
+            return false;
+        const std::array<int16_t, 4>& r = reach[size_t(t)];
+        const int32_t y = 8 + 8 * l;
+        if (y - r[0] >= last || y + r[1] <= first) return true;
+        for (const auto& [a, b] : columns)
+            if (x - r[2] < b && a < x + kMapCellWidth + r[3]) return false;
+        return true;
+    }
+    bool known(int32_t t) const {
+        return valid_since != 0 && !frame.empty() && t > 0 && t < kTileCount &&
+               frame[size_t(t)] >= valid_since;
+    }
+};
+CellReaches cell_reaches;
+// Cells about a changed one whose reach it is taken to share: rows and cells either way.
+constexpr int32_t kCellReachRows = 2, kCellReachCells = 2;
+// How many rows in front of a cell, and cells either way, its drawing looks at.
+constexpr int32_t kFrontRows = 4, kFrontCells = 3;
 
 // Draws grid rows from .. to - 1, each after the queue entries due before it, then what the
 // queues still hold. A band walks the cells only of the rows it was given (the others only let
@@ -1345,7 +1343,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
     SpriteQueues& queues = drawing_queues();
     auto enter_row = [&](int32_t l) {
         queues.row_now = l;
-        if (band) band->owns = grid_row_y(l) >= band->first_row && grid_row_y(l) < band->last_row;
+        if (band) band->owns = band->owns_row(l);
     };
     int32_t p = walk.place(from);
     const int32_t first_col = walk.first_col;
@@ -1373,29 +1371,26 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         second_pass.resize(size_t(std::max(0, cells)));
         third_pass.resize(size_t(std::max(0, cells)));
         int32_t second_count = 0, third_count = 0;
-        // A band that draws some columns only: which of the row's cells it draws.
+        // A band that draws some columns only draws the cells whose drawing reaches them and
+        // passes over the others: it looks only at the cells about its columns.
         const bool some_columns = band && !band->columns.empty();
-        auto mode_of = [&](int32_t i) {
-            if (!some_columns) return CellMode::drawn;
-            const int32_t x = x0 + 32 * i;
-            if (band->draws_columns(x - (*band->allowed_left)[size_t(l)],
-                                    x + kMapCellWidth + (*band->allowed_right)[size_t(l)]))
-                return CellMode::drawn;
-            return band->owns ? CellMode::quiet : CellMode::passed;
-        };
         for (int32_t i = 0; i < cells; ++i) {
+            if (some_columns && (i = band->next_cell_near(l, x0, i)) >= cells) break;
             const int32_t t = grid_cell(p + first_col + i);
             prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
                                  grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
-            const CellMode mode = mode_of(i);
-            if (mode == CellMode::passed) continue;
+            if (some_columns &&
+                (!band->draws_cell(l, x0 + 32 * i) ||
+                 cell_reaches.passes_over(band->frame_number, t, l, x0 + 32 * i, band->first_row,
+                                          band->last_row, band->columns)))
+                continue;
             // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
             // those in front of the last 401 further. They are inner cells of rows this frame
             // draws when this cell is three cells in from either end and four rows from the end.
             const int32_t q = p + first_col + i;
             const int32_t front = i >= 3 && i < cells - 3 && l + 4 < v.view_rows ? q : -1;
             {
-                const CellDrawing cell(x0 + 32 * i, mode == CellMode::quiet);
+                const CellDrawing cell(x0 + 32 * i);
                 pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
             }
             note_reads(i);
@@ -1414,11 +1409,11 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
             const int32_t t = grid_cell(p + first_col + i);
             const bool inner = i >= 2 && i < cells - 2;
             const int32_t row = w.structure_layer[size_t(t)];
-            if (row > 0 && row < kViewStructureRows && l < v.view_rows && inner &&
-                first_col + i > 4)
-                count_structure_tile(row);
             {
-                const CellDrawing cell(x0 + 32 * i, mode_of(i) == CellMode::quiet);
+                const CellDrawing cell(x0 + 32 * i);
+                if (row > 0 && row < kViewStructureRows && l < v.view_rows && inner &&
+                    first_col + i > 4)
+                    count_structure_tile(row);
                 pass_2(t, x0 + 32 * i, row_y, inner);
             }
             note_reads(i);
@@ -1426,7 +1421,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         for (int32_t k = 0; !frame.plan_view && k < third_count; ++k) {
             const int32_t i = third_pass[size_t(k)];
             {
-                const CellDrawing cell(x0 + 32 * i, mode_of(i) == CellMode::quiet);
+                const CellDrawing cell(x0 + 32 * i);
                 pass_3(grid_cell(p + first_col + i), x0 + 32 * i, row_y);
             }
             note_reads(i);
@@ -1562,6 +1557,8 @@ struct BandRun {
     uint32_t frame_number;
     std::vector<int32_t> left{}, right{};
     std::vector<std::vector<std::pair<int32_t, int32_t>>> columns{};
+    // By grid row: the row holds a change (frames drawn in part).
+    std::vector<uint8_t> changed_rows{};
 };
 
 // How far each row is taken to reach this frame: what its neighbours reached last frame, and some.
@@ -1589,6 +1586,68 @@ void reach_allowed(BandRun& run) {
     }
 }
 
+// The tile of the cell of grid row l whose left edge is at `column`, 0 if none.
+int32_t cell_tile(const RowWalk& walk, int32_t l, int32_t column) {
+    const int32_t x0 = map_view.row_start_x + ((l & 1) ? 0 : 16);
+    if (column < x0 || (column - x0) % kMapCellWidth != 0) return 0;
+    const int32_t i = (column - x0) / kMapCellWidth;
+    if (i >= walk.cells(l)) return 0;
+    const int32_t t = grid_cell(walk.place(l) + walk.first_col + i);
+    return t > 0 && t < kTileCount ? t : 0;
+}
+
+// Takes in what the bands of `run` measured of each cell: anew for a frame drawn whole, raising
+// the kept measures for one drawn in part. False when a changed cell reached farther than it was
+// let.
+bool keep_cell_reaches(const BandRun& run, bool whole) {
+    CellReaches& c = cell_reaches;
+    c.make();
+    bool within = true;
+    for (int32_t k = 0; k < int32_t(run.first.size()); ++k)
+        for (const DrawBand::CellReach& r : drawing_band_number(k).cell_reach) {
+            const int32_t t = cell_tile(run.walk, r.row, r.column);
+            if (t == 0) continue;
+            const size_t i = size_t(t);
+            const bool anew = c.frame[i] != run.frame_number && (whole || !c.known(t));
+            const std::array<int32_t, 4> measured = {r.up, r.down, r.left, r.right};
+            for (size_t e = 0; e < measured.size(); ++e) {
+                const auto v = int16_t(std::clamp<int32_t>(measured[e], 0, INT16_MAX));
+                c.reach[i][e] = anew ? v : std::max(c.reach[i][e], v);
+                if (c.allowed_frame[i] == run.frame_number && measured[e] > c.allowed[i][e])
+                    within = false;
+            }
+            c.frame[i] = run.frame_number;
+        }
+    return within;
+}
+
+// How far the changed cells of run `c` may reach this frame (up, down, left, right): what the
+// cells about them reached when last measured, and some. False when one of those has no measure.
+bool cells_allowed(const RowWalk& walk, int32_t rows, int32_t left, int32_t right, int32_t l,
+                   std::array<int32_t, 4>& allowed) {
+    const CellReaches& c = cell_reaches;
+    allowed = {kLeastReachUp, kLeastReachDown, kLeastReachAcross, kLeastReachAcross};
+    for (int32_t m = std::max(0, l - kCellReachRows); m <= std::min(rows - 1, l + kCellReachRows);
+         ++m) {
+        const int32_t x0 = map_view.row_start_x + ((m & 1) ? 0 : 16);
+        const int32_t from = left - kCellReachCells * kMapCellWidth - x0;
+        const int32_t to = right + kCellReachCells * kMapCellWidth - x0;
+        const int32_t first = std::max(
+            0, from > 0 ? (from + kMapCellWidth - 1) / kMapCellWidth : -(-from / kMapCellWidth));
+        const int32_t last = std::min(walk.cells(m) - 1, to >= 0 ? to / kMapCellWidth : -1);
+        for (int32_t i = first; i <= last; ++i) {
+            const int32_t t = grid_cell(walk.place(m) + walk.first_col + i);
+            if (t <= 0 || t >= kTileCount) continue;
+            if (!c.known(t)) return false;
+            for (size_t e = 0; e < allowed.size(); ++e)
+                allowed[e] = std::max<int32_t>(allowed[e], c.reach[size_t(t)][e]);
+        }
+    }
+    for (int32_t& a : allowed)
+        a += kReachSlack;
+    return true;
+}
+
 void draw_band(const BandRun& run, int32_t k, const Frame& whole,
                const SpriteBank::DrawingWords& words, int32_t mouse_row, int32_t mouse_column) {
     animation_words_read = 0;
@@ -1606,6 +1665,11 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
         b.columns.clear();
     else
         b.columns = run.columns[size_t(k)];
+    // A band drawn by columns hands on anew only what its changed rows find.
+    if (b.columns.empty())
+        b.changed_rows.clear();
+    else
+        b.changed_rows = run.changed_rows;
     b.allowed_left = &run.left;
     b.allowed_right = &run.right;
     set_drawing_band(&b);
@@ -1723,6 +1787,8 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
                     frame_number};
         reach_allowed(run);
         draw_bands(run, false);
+        keep_cell_reaches(run, true);
+        cell_reaches.valid_since = frame_number;
         drawing_band_number(0).keep(true);
         note_whole_frame_drawn(seconds_since(started), threads);
         return true;
@@ -1751,8 +1817,12 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     if (!draw_bands(run, true, &seconds)) {
         ++v.frames_redrawn_whole;
         v.picked_structure = v.picked_chimp = 0;
+        // Drawn again without bands, the frame measures no cell.
+        cell_reaches.valid_since = 0;
         return false;
     }
+    keep_cell_reaches(run, true);
+    cell_reaches.valid_since = frame_number;
     for (int32_t k = 0; k < n; ++k)
         drawing_band_number(k).keep(true);
     double drawing = 0;
@@ -1792,6 +1862,8 @@ constexpr int32_t kJoinCells = 3;
 constexpr int32_t kJoinRows = 32;
 // Full-size columns between changed parts of a band that are drawn as well.
 constexpr int32_t kJoinColumns = 64;
+// The full-size rows of a slice of a band drawn by columns.
+constexpr int32_t kSliceRows = 64;
 // The changed rows the frame being drawn is asked to draw again alone, or null to draw it whole;
 // whether it was, and the parts of the map buffer it drew again.
 const ChangedRows* changed_rows_asked = nullptr;
@@ -1834,9 +1906,10 @@ std::vector<std::pair<int32_t, int32_t>> band_columns(
 // that the grid rows in `changed` reach, as bands that start and end with those rows: each walks
 // every grid row reaching into it, so that its pixels come out as the whole frame's would. Where
 // the changes of a band's rows lie in some columns only, the band draws again only the columns
-// that the changed cells' drawing reaches: it walks the other cells of its own rows without
-// drawing them (what its rows find is whole), passes over those of the rows it does not own, and
-// the columns it did not draw again are the last frame's picture once more. The grid rows lying
+// that the changed cells' drawing reaches (a tall band in slices, each with its own columns): it
+// draws the cells whose drawing reaches them, passes over the others, and the columns it did not
+// draw again are the last frame's picture once more. A changed cell's part is what the cells about
+// it reached when last drawn, where they were measured. The cells drawn again of the changed rows
 // in the bands hand on what drawing them found; the others hand on what they found last frame.
 // False (with the map buffer's rows to be drawn anew) when the frame is to be drawn whole: too
 // much changed, or something reached farther than allowed for.
@@ -1855,16 +1928,58 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     const int32_t view_columns = display.width;
     constexpr int32_t kEveryColumn = INT32_MIN / 2, kEveryColumnEnd = INT32_MAX / 2;
     std::vector<ChangedPart> parts;
+    CellReaches& cells = cell_reaches;
+    cells.make();
+    // Whether the bands pass over the cells no change alters whose drawing reaches none of their
+    // pixels: only where every change lies in some cells.
+    bool pass_over = by_columns && cells.valid_since != 0;
     for (const ChangedRows::Cells& c : changed.cells) {
         const int32_t l = c.row;
         if (l < 0 || l >= rows) continue;
         const int32_t y = grid_row_y(l);
-        const int32_t a = std::max(0, (y - run.up[size_t(l)]) & ~1);
-        const int32_t b = std::min(clip_rows, (y + run.down[size_t(l)] + 1) & ~1);
+        // The changed cells reach what the row does at most; where the cells about them were
+        // measured, what those reached.
+        std::array<int32_t, 4> reach = {run.up[size_t(l)], run.down[size_t(l)], run.left[size_t(l)],
+                                        run.right[size_t(l)]};
+        std::array<int32_t, 4> near{};
+        if (!by_columns || c.right == kWholeRow) {
+            pass_over = false;
+        } else {
+            // The cells this change may alter: its own, and those behind it and beside it whose
+            // drawing looks at the cells in front.
+            for (int32_t m = std::max(0, l - kFrontRows); m <= std::min(rows - 1, l + 2); ++m) {
+                const int32_t x0 = v.row_start_x + ((m & 1) ? 0 : 16);
+                const int32_t from = std::max(0, (c.left - x0) / kMapCellWidth - kFrontCells);
+                const int32_t to =
+                    std::min(walk.cells(m) - 1, (c.right - x0) / kMapCellWidth + kFrontCells);
+                for (int32_t i = from; i <= to; ++i)
+                    if (const int32_t t = grid_cell(walk.place(m) + walk.first_col + i);
+                        t > 0 && t < kTileCount)
+                        cells.near_frame[size_t(t)] = frame_number;
+            }
+        }
+        if (by_columns && c.right != kWholeRow &&
+            cells_allowed(walk, rows, c.left, c.right, l, near)) {
+            for (size_t e = 0; e < reach.size(); ++e)
+                reach[e] = std::min(reach[e], near[e]);
+            for (int32_t x = c.left; x <= c.right; x += kMapCellWidth) {
+                const int32_t t = cell_tile(walk, l, x);
+                if (t == 0) continue;
+                const size_t i = size_t(t);
+                const bool again = cells.allowed_frame[i] == frame_number;
+                for (size_t e = 0; e < reach.size(); ++e)
+                    cells.allowed[i][e] = int16_t(std::clamp<int32_t>(
+                        again ? std::max<int32_t>(cells.allowed[i][e], reach[e]) : reach[e], 0,
+                        INT16_MAX));
+                cells.allowed_frame[i] = frame_number;
+            }
+        }
+        const int32_t a = std::max(0, (y - reach[0]) & ~1);
+        const int32_t b = std::min(clip_rows, (y + reach[1] + 1) & ~1);
         int32_t left = kEveryColumn, right = kEveryColumnEnd;
         if (by_columns && c.right != kWholeRow) {
-            left = c.left - run.left[size_t(l)] - v.view_offset_x;
-            right = c.right + kMapCellWidth + run.right[size_t(l)] - v.view_offset_x;
+            left = c.left - reach[2] - v.view_offset_x;
+            right = c.right + kMapCellWidth + reach[3] - v.view_offset_x;
         }
         if (a < b) parts.push_back({a, b, left, right});
         // A row drawn below the view keeps its people's screen words: the last band walks it.
@@ -1885,21 +2000,43 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
         if (a < b) parts.push_back({a, b, left, right});
     }
     std::sort(parts.begin(), parts.end());
-    // Each band's parts' columns, in the view's columns.
-    std::vector<std::vector<std::pair<int32_t, int32_t>>> band_parts;
-    std::vector<uint8_t> every_column;
+    // The parts that lie near one another in rows are one band.
+    struct Band {
+        int32_t first, last;
+        std::vector<ChangedPart> parts;
+        bool every;
+    };
+    std::vector<Band> joined;
     for (const ChangedPart& p : parts) {
         const bool every = p.left == kEveryColumn;
-        if (!run.first.empty() && p.first <= run.last.back() + kJoinRows) {
-            run.last.back() = std::max(run.last.back(), p.last);
-            band_parts.back().emplace_back(p.left, p.right);
-            every_column.back() = every_column.back() || every;
+        if (!joined.empty() && p.first <= joined.back().last + kJoinRows) {
+            joined.back().last = std::max(joined.back().last, p.last);
+            joined.back().parts.push_back(p);
+            joined.back().every = joined.back().every || every;
             continue;
         }
-        run.first.push_back(p.first);
-        run.last.push_back(p.last);
-        band_parts.push_back({{p.left, p.right}});
-        every_column.push_back(every);
+        joined.push_back({p.first, p.last, {p}, every});
+    }
+    // A tall band drawn by columns is cut into slices, each with the columns of the parts it
+    // meets: changes that run across the view aslant (a line of smoke, people along a road) would
+    // otherwise take every column any of them reaches over all their rows.
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> band_parts;
+    std::vector<uint8_t> every_column;
+    for (const Band& b : joined) {
+        const int32_t slice = by_columns && !b.every ? kSliceRows : b.last - b.first;
+        for (int32_t from = b.first; from < b.last; from += slice) {
+            const int32_t to = b.last - from < slice + slice / 2 ? b.last : from + slice;
+            std::vector<std::pair<int32_t, int32_t>> met;
+            for (const ChangedPart& p : b.parts)
+                if (p.first < to && p.last > from) met.emplace_back(p.left, p.right);
+            if (!met.empty()) {
+                run.first.push_back(from);
+                run.last.push_back(to);
+                band_parts.push_back(std::move(met));
+                every_column.push_back(b.every);
+            }
+            if (to == b.last) break;
+        }
     }
     int64_t drawn = 0;
     bool some_columns = false;
@@ -1928,13 +2065,37 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     const int64_t whole = int64_t(clip_rows) * (by_columns ? view_columns : 1);
     if (run.first.empty() || 2 * drawn > whole) return false;
 
-    // The grid rows lying in the bands are drawn again and hand on anew.
-    std::vector<uint8_t> own(size_t(rows), 0);
+    // The grid rows lying in the bands are drawn again and hand on anew: of a band drawn by
+    // columns only those that changed (what the others find is as it was).
+    run.changed_rows = changed.rows;
+    run.changed_rows.resize(size_t(rows), 0);
+    // Each grid row's band, if it lies in one, and whether that band draws every cell of it.
+    std::vector<int32_t> band_of(size_t(rows), -1);
+    std::vector<uint8_t> own(size_t(rows), 0), every_cell(size_t(rows), 0);
     for (int32_t l = 0; l < rows; ++l)
         for (size_t k = 0; k < run.first.size(); ++k)
-            if (grid_row_y(l) >= run.first[k] && grid_row_y(l) < run.last[k]) own[size_t(l)] = 1;
+            if (grid_row_y(l) >= run.first[k] && grid_row_y(l) < run.last[k]) {
+                band_of[size_t(l)] = int32_t(k);
+                every_cell[size_t(l)] = run.columns.empty() || run.columns[k].empty();
+                own[size_t(l)] = every_cell[size_t(l)] || run.changed_rows[size_t(l)];
+            }
+    cells.passing = pass_over ? frame_number : 0;
+    // Whether the cell of an own row whose left edge is at x is drawn again (and finds anew), as
+    // the walk takes it.
+    auto drawn_again = [&](int32_t l, int32_t x) {
+        if (every_cell[size_t(l)]) return true;
+        const size_t k = size_t(band_of[size_t(l)]);
+        bool reached = false;
+        for (const auto& [a, b] : run.columns[k])
+            if (x - run.left[size_t(l)] < b && a < x + kMapCellWidth + run.right[size_t(l)])
+                reached = true;
+        return reached && !cells.passes_over(frame_number, cell_tile(walk, l, x), l, x,
+                                             run.first[k], run.last[k], run.columns[k]);
+    };
     for (ChimpViewWords& c : v.chimp_words)
-        if (c.drawn && c.row >= 0 && c.row < rows && own[size_t(c.row)]) c.drawn = 0;
+        if (c.drawn && c.row >= 0 && c.row < rows && own[size_t(c.row)] &&
+            drawn_again(c.row, c.column))
+            c.drawn = 0;
     // Where the mouse lies in a part drawn again, what lies under it is found anew.
     const int32_t scale = v.zoom ? 2 : 1;
     const int32_t mouse_row = v.mouse_pixel >= 0 ? (v.mouse_pixel / kMapBufferWidth) * scale : -1;
@@ -1966,6 +2127,8 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     run.fires = fires_before_rows(walk, rows);
     const bool on_threads =
         frame_bands(v, WorkerPool::threads_for_drawing()) > 1 && run.first.size() > 1;
+    // A changed cell that reached farther than its part had room for sends the frame back to be
+    // drawn whole, as a row that reached farther than allowed does.
     if (!draw_bands(run, on_threads)) {
         ++v.frames_redrawn_whole;
         return false;
@@ -1974,21 +2137,32 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     // past them) is the last frame's picture again.
     if (!run.columns.empty()) {
         ++v.frames_drawn_in_columns;
+        // A cell drawn reaches its columns, and its drawing lies within how far its row is taken
+        // to reach: beside the columns no farther than this.
+        int32_t beside = 0;
+        for (int32_t l = 0; l < rows; ++l)
+            beside = std::max(beside, run.left[size_t(l)] + kMapCellWidth + run.right[size_t(l)]);
         for (size_t k = 0; k < run.first.size(); ++k) {
-            if (run.columns[k].empty()) continue;
+            const std::vector<std::pair<int32_t, int32_t>>& columns = run.columns[k];
+            if (columns.empty()) continue;
             const int32_t first = std::max(0, run.first[k]) / scale;
             const int32_t last = std::min(clip_rows, run.last[k]) / scale;
-            int32_t from = INT32_MIN / 2;
-            for (const auto& [left, right] : run.columns[k]) {
-                display.restore_map_view_part(*picture_drawn_over, {first, last, from, left});
-                from = right;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const int32_t before = c == 0 ? INT32_MIN / 2 : columns[c - 1].second;
+                const int32_t after =
+                    c + 1 == columns.size() ? INT32_MAX / 2 : columns[c + 1].first;
+                const auto [left, right] = columns[c];
+                display.restore_map_view_part(*picture_drawn_over,
+                                              {first, last, std::max(before, left - beside), left});
+                display.restore_map_view_part(
+                    *picture_drawn_over, {first, last, right, std::min(after, right + beside)});
             }
-            display.restore_map_view_part(*picture_drawn_over, {first, last, from, INT32_MAX / 2});
         }
     }
     RowFindings& found = row_findings();
     for (int32_t l = 0; l < rows; ++l) {
-        if (own[size_t(l)]) found.clear_row(l);
+        if (own[size_t(l)])
+            found.clear_cells(l, [&](int32_t column) { return drawn_again(l, column); });
         // Every band that walks a whole row reads what the row draws; one that walked a row in
         // part adds what it read to what the row read before.
         for (size_t k = 0; k < run.first.size(); ++k)
@@ -1996,6 +2170,13 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     }
     for (size_t k = 0; k < run.first.size(); ++k)
         drawing_band_number(int32_t(k)).keep(false);
+    // The measures are raised once the cells passed over are told apart: a changed cell that
+    // reached farther than its part had room for sends the frame back to be drawn whole, as a row
+    // that reached farther than allowed does.
+    if (!keep_cell_reaches(run, false)) {
+        ++v.frames_redrawn_whole;
+        return false;
+    }
     return true;
 }
 
@@ -2067,9 +2248,7 @@ void MapView::draw_picture() {
     // the gaps between the last diamonds undrawn when the bottom panel is hidden.
     const int32_t clip_last = zoom ? 2 * screen_h + 48 : screen_h + 32;
     sb.set_map_clip_rows(0, clip_last);
-    static uint32_t frames_begun = 0;
     frame = {};
-    frame.serial = ++frames_begun;
     frame.target = sb.blit_target(SpriteBank::BlitUse::plain);
     frame.rotation = rotation;
     frame.full_heights = w.full_heights_shown != 0;
@@ -2091,11 +2270,10 @@ void MapView::draw_picture() {
         const RowFindings& found = row_findings();
         structure_tiles_drawn.fill(0);
         for (int32_t l = 0; l < rows; ++l) {
-            for (const int16_t row : found.structures[size_t(l)])
-                ++structure_tiles_drawn[size_t(row)];
-            for (int32_t kind = 0; kind < kAmbientKindCount; ++kind)
-                for (int32_t i = 0; i < found.heard[size_t(l)][size_t(kind)]; ++i)
-                    hear_ambient_source(kind);
+            for (const RowFindings::Found& f : found.structures[size_t(l)])
+                ++structure_tiles_drawn[size_t(f.what)];
+            for (const RowFindings::Found& f : found.heard[size_t(l)])
+                hear_ambient_source(f.what);
         }
     } else {
         if (changed_rows_asked) display.clear_map_view_area();

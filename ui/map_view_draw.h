@@ -125,9 +125,12 @@ struct DrawBand {
     SpriteQueues queues;
     WordCopies<ChimpViewWords> chimp_words;
     std::array<WordCopies<int16_t>, 6> words;
-    // What the band's own rows found, by the frame's grid row: the sound sources counted (row,
-    // kind) and the footprint tiles of structures (row, structure row).
-    std::vector<std::pair<int32_t, int32_t>> heard, structure_tiles;
+    // What the band's own rows found, by the frame's grid row and the cell that found it: the
+    // sound sources counted (their kinds) and the footprint tiles of structures (their rows).
+    struct Found {
+        int32_t row, column, what;
+    };
+    std::vector<Found> heard, structure_tiles;
     // The animation counters each grid row the band walked read, and the left edge of the cell
     // whose drawing read them.
     struct AnimationRead {
@@ -141,15 +144,32 @@ struct DrawBand {
     // By grid row of the frame: how far above and below the row what its cells drew reached, and
     // left and right of the cells that drew it.
     std::vector<int32_t> reached_up, reached_down, reached_left, reached_right;
+    // The same for each cell of the band's own rows it walked, by its grid row and left edge: a
+    // record for every pass over the cell and every queued entry it drew later.
+    struct CellReach {
+        int32_t row, column;
+        int32_t up, down, left, right;
+    };
+    std::vector<CellReach> cell_reach;
     // The columns (full-size, left .. right - 1, in order) this band draws anew; none: every
-    // column. Cells of its own rows whose drawing reaches none of them are walked without writing a
-    // pixel, so that what the rows find is whole; cells of the other rows it walks are passed over.
+    // column. The cells whose drawing reaches none of them are passed over: what a cell finds is
+    // kept by the cell, so the cells drawn again find anew and the others keep what they found.
     std::vector<std::pair<int32_t, int32_t>> columns;
+    // By grid row of the frame, for a band drawn by columns: the row changed. Of such a band's
+    // rows only those that changed are its own (empty: every row it writes).
+    std::vector<uint8_t> changed_rows;
+    bool owns_row(int32_t l) const;
     // How far left and right of its cells each grid row is taken to reach this frame.
     const std::vector<int32_t>* allowed_left = nullptr;
     const std::vector<int32_t>* allowed_right = nullptr;
     // Whether the cell whose drawing spans the columns left .. right - 1 is drawn by this band.
     bool draws_columns(int32_t left, int32_t right) const;
+    // Whether the cell of grid row l whose left edge is at `x` is drawn by this band, by how far
+    // its row is taken to reach across.
+    bool draws_cell(int32_t l, int32_t x) const;
+    // The first cell from `i` on of grid row l (whose first cell's left edge is at x0) that may be
+    // drawn by this band, or INT32_MAX: every cell before it is one draws_cell says no to.
+    int32_t next_cell_near(int32_t l, int32_t x0, int32_t i) const;
     // Whether this band walks every cell of grid row l it walks at all.
     bool walks_whole_row(int32_t l) const;
 
@@ -158,6 +178,9 @@ struct DrawBand {
     // Measures the draws that follow from grid row l, then notes how far they reached.
     void watch_from(int32_t l);
     void note_reach(int32_t l);
+    // Notes what the draws since the cell at `column` of grid row l began reached, when the row is
+    // the band's own.
+    void note_cell_reach(int32_t l, int32_t column);
     // The edges of the cell whose drawing is measured from here on.
     static void watch_cell(int32_t x);
     // Writes back what the band's own rows changed and found. `hand_on`: the sound sources and
@@ -180,8 +203,11 @@ int32_t bands_as_needed(double seconds, int32_t bands, int32_t threads);
 // and the footprint tiles of structures. A frame that draws only some rows again hands on what
 // the others found.
 struct RowFindings {
-    std::vector<std::array<int16_t, kAmbientKindCount>> heard;
-    std::vector<std::vector<int16_t>> structures;
+    // What a cell found: a sound source's kind or a structure's row, by the left edge of the cell.
+    struct Found {
+        int32_t column, what;
+    };
+    std::vector<std::vector<Found>> heard, structures;
     // The animation counters what the row drew read (ANIM_READ_ bits): the row is drawn again
     // when one of them moves on.
     std::vector<uint8_t> animation;
@@ -190,11 +216,18 @@ struct RowFindings {
     // A frame of `rows` grid rows begins with nothing found.
     void begin(int32_t rows);
     void clear_row(int32_t l);
+    // Forgets what the cells of row l that `drawn_again(column)` names found.
+    template <class Drawn>
+    void clear_cells(int32_t l, Drawn drawn_again) {
+        if (l < 0 || size_t(l) >= heard.size()) return;
+        for (std::vector<Found>* found : {&heard[size_t(l)], &structures[size_t(l)]})
+            std::erase_if(*found, [&](const Found& f) { return drawn_again(f.column); });
+    }
     // Row l read no counter yet.
     void clear_animation(int32_t l);
     void add_animation(int32_t l, uint32_t reads, int32_t column);
-    void add_heard(int32_t l, int32_t kind);
-    void add_structure(int32_t l, int32_t row);
+    void add_heard(int32_t l, int32_t column, int32_t kind);
+    void add_structure(int32_t l, int32_t column, int32_t row);
 };
 RowFindings& row_findings();
 // Notes the animation counters read while drawing what the cell of grid row `l` whose left edge

@@ -39,12 +39,23 @@ void MapView::flush_sprite_queue() {
         const int32_t from = s.rows[q][size_t(i)];
         const uint32_t reads_before = animation_words_read;
         animation_words_read = 0;
+        // What the entry finds is the finding of the cell that queued it, of that cell's row.
         const int32_t column = s.columns[q][size_t(i)], walked_column = s.column_now;
+        const int32_t walked_row = s.row_now;
         s.column_now = column;
-        if (DrawBand* band = drawing_band()) band->watch_from(from), band->watch_cell(column);
+        s.row_now = from;
+        DrawBand* band = drawing_band();
+        const bool owned = band && band->owns;
+        if (band)
+            band->watch_from(from), band->watch_cell(column), band->owns = band->owns_row(from);
         draw_queued_sprite(s.entries[q][size_t(i)]);
         s.column_now = walked_column;
-        if (DrawBand* band = drawing_band()) band->note_reach(from);
+        s.row_now = walked_row;
+        if (band) band->owns = owned;
+        if (band) {
+            band->note_reach(from);
+            band->note_cell_reach(from, column);
+        }
         note_row_animation_reads(from, animation_words_read, column);
         animation_words_read |= reads_before;
     }

@@ -60,14 +60,10 @@ constexpr std::array<DiamondRow, TERRAIN_TILE_HEIGHT> diamond_rows = [] {
     return rows;
 }();
 
-bool terrain_inside(const BlitTarget& map, int32_t tile_x) {
+bool terrain_fits(const BlitTarget& map, int32_t tile_x) {
     const int64_t columns = map.half_size ? int64_t(tile_x / 2) + TERRAIN_TILE_WIDTH / 2
                                           : int64_t(tile_x) + TERRAIN_TILE_WIDTH;
-    return tile_x >= 0 && columns <= map.width;
-}
-
-bool terrain_fits(const BlitTarget& map, int32_t tile_x) {
-    if (terrain_inside(map, tile_x)) return true;
+    if (tile_x >= 0 && columns <= map.width) return true;
     blit_caller_error("terrain tile outside the map buffer");
     return false;
 }
@@ -493,52 +489,6 @@ struct StripPart {
     int32_t last;
 };
 
-// The strip rows k .. end - 1 of rows `from` .. `n` - 1 that a stretch draws: inside its own
-// range and where its image holds the row, inside the image's height and its bytes.
-std::pair<int32_t, int32_t> stretch_rows(const StripPart& p, int32_t from, int32_t n) {
-    const int64_t held = std::min<int64_t>(p.image.height, int64_t(p.image.size / kStripRowBytes));
-    const int64_t k = std::max<int64_t>({from, p.first, -int64_t(p.shift)});
-    const int64_t end = std::min<int64_t>({n, p.last, held - p.shift});
-    return {int32_t(k), int32_t(std::max(k, end))};
-}
-
-constexpr int32_t kAllRowsFirst = INT32_MIN / 2, kAllRowsLast = INT32_MAX / 2;
-
-// The stretches of a strip whose second image continues below the first.
-std::array<StripPart, 2> strip_b_stretches(StripImage a, StripImage b) {
-    const int32_t a_rows = a.height - 7;
-    return {StripPart{a, 0, kAllRowsFirst, a_rows}, StripPart{b, -a_rows, a_rows, kAllRowsLast}};
-}
-
-// The stretches of a strip of `rows` rows (after the clip) whose second image is aligned to the
-// bottom of a 160-row image.
-std::array<StripPart, 2> strip_a_stretches(StripImage a, StripImage b, const TileDrawState& state,
-                                           int32_t rows) {
-    const int32_t a_rows = a.height - 7;
-    const int32_t from_bottom = 160 - state.tile_elevation;
-    // The middle columns of a mode-3 strip come from eight rows higher in the first image.
-    const int32_t a_shift = state.strip_mode == 3 ? -8 : 0;
-    if (a_rows >= rows)
-        return {StripPart{a, from_bottom + a_shift, kAllRowsFirst, kAllRowsLast},
-                StripPart{b, 0, 0, 0}};
-    return {StripPart{a, a_shift, kAllRowsFirst, a_rows},
-            StripPart{b, from_bottom, a_rows, kAllRowsLast}};
-}
-
-// The strip's rows after the row clip: its first row in the buffer, the first strip row the
-// clip lets in and the number of rows it lets in.
-struct StripRows {
-    int32_t start;
-    int32_t first;
-    int32_t count;
-};
-StripRows clipped_strip_rows(const BlitTarget& map, const TileDrawState& state, int32_t n) {
-    const RowRange rows = clip_rows(map, map.half_size);
-    const int32_t start = state.diamond_top() + 9;
-    if (int64_t(start) + n >= rows.last) n = rows.last - start;
-    return {start, std::max(0, rows.first - start), n};
-}
-
 // The frame both strip blitters share: clips the rows, asks `parts` (the strip's rows after the
 // clip) for the stretches the rows come from, in order, draws them, and leaves `strip_rows` at 0.
 template <class Parts>
@@ -550,19 +500,23 @@ void draw_strip(const BlitTarget& map, TileDrawState& state, Parts parts) {
     if (!terrain_fits(map, state.tile_x)) return;
     // Which strip rows are drawn is the clip's question; the band only says which of their
     // pixels this draw writes.
-    // Named apart: the lambda below reads them, and a lambda may not name a structured binding
-    // under every compiler the project builds with.
-    const StripRows rows = clipped_strip_rows(map, state, n);
-    const int32_t start = rows.start, first_k = rows.first;
-    n = rows.count;
+    const RowRange rows = clip_rows(map, map.half_size);
+    const int32_t start = state.diamond_top() + 9;
+    const int32_t first_k = std::max(0, rows.first - start);
+    if (int64_t(start) + n >= rows.last) n = rows.last - start;
     ask_for_rows_ahead(map, state, start + n - 1);
     const std::array<StripPart, 2> stretches = parts(n);
     auto draw_rows = [&]<int32_t First, int32_t Last>() {
+        constexpr size_t row_bytes = kStripRowBytes;
         for (const StripPart& p : stretches) {
-            const auto [k, end] = stretch_rows(p, first_k, n);
+            // The image's rows: inside its height and inside its bytes.
+            const int64_t held =
+                std::min<int64_t>(p.image.height, int64_t(p.image.size / row_bytes));
+            const int64_t k = std::max<int64_t>({first_k, p.first, -int64_t(p.shift)});
+            const int64_t end = std::min<int64_t>({n, p.last, held - p.shift});
             if (k >= end) continue;
-            draw_chevrons<First, Last>(map, state, start, k, end,
-                                       p.image.data + size_t(k + p.shift) * kStripRowBytes);
+            draw_chevrons<First, Last>(map, state, start, int32_t(k), int32_t(end),
+                                       p.image.data + size_t(k + p.shift) * row_bytes);
         }
     };
     switch (state.strip_mode) {
@@ -576,6 +530,8 @@ void draw_strip(const BlitTarget& map, TileDrawState& state, Parts parts) {
             return draw_rows.template operator()<strip_pairs[3][0], strip_pairs[3][1]>();
     }
 }
+
+constexpr int32_t kAllRowsFirst = INT32_MIN / 2, kAllRowsLast = INT32_MAX / 2;
 
 }  // namespace
 
@@ -653,26 +609,24 @@ void blit_tile_diamond_blended(const BlitTarget& map, const TileDrawState& state
 }
 
 void blit_tile_strip_b(const BlitTarget& map, TileDrawState& state, StripImage a, StripImage b) {
-    draw_strip(map, state, [&](int32_t) { return strip_b_stretches(a, b); });
+    const int32_t a_rows = a.height - 7;
+    draw_strip(map, state, [&](int32_t) {
+        return std::array<StripPart, 2>{StripPart{a, 0, kAllRowsFirst, a_rows},
+                                        StripPart{b, -a_rows, a_rows, kAllRowsLast}};
+    });
 }
 
 void blit_tile_strip_a(const BlitTarget& map, TileDrawState& state, StripImage a, StripImage b) {
-    draw_strip(map, state, [&](int32_t rows) { return strip_a_stretches(a, b, state, rows); });
-}
-
-int32_t tile_strip_rows_from_top(const BlitTarget& map, const TileDrawState& state, StripImage a,
-                                 StripImage b, bool strip_a) {
-    if (state.strip_rows <= 0 || map.pixels == nullptr) return 0;
-    if (state.strip_mode < 0 || state.strip_mode > 3) return 0;
-    if (!terrain_inside(map, state.tile_x)) return 0;
-    const auto [start, first_k, n] = clipped_strip_rows(map, state, state.strip_rows);
-    if (first_k > 0) return 0;
-    if (n <= 0) return state.strip_rows;
-    int32_t k = 0;
-    for (const StripPart& p :
-         strip_a ? strip_a_stretches(a, b, state, n) : strip_b_stretches(a, b)) {
-        const auto [from, end] = stretch_rows(p, 0, n);
-        if (from <= k && end > k) k = end;
-    }
-    return k >= n ? state.strip_rows : k;
+    const int32_t a_rows = a.height - 7;
+    const int32_t from_bottom = 160 - state.tile_elevation;
+    // The middle columns of a mode-3 strip come from eight rows higher in the first image.
+    const int32_t a_shift = state.strip_mode == 3 ? -8 : 0;
+    draw_strip(map, state, [&](int32_t rows) {
+        if (a_rows >= rows)
+            return std::array<StripPart, 2>{
+                StripPart{a, from_bottom + a_shift, kAllRowsFirst, kAllRowsLast},
+                StripPart{b, 0, 0, 0}};
+        return std::array<StripPart, 2>{StripPart{a, a_shift, kAllRowsFirst, a_rows},
+                                        StripPart{b, from_bottom, a_rows, kAllRowsLast}};
+    });
 }

@@ -7,6 +7,7 @@
 // None of them clips columns; a caller that would write outside the buffer draws nothing (the test
 // build stops on an assertion). Rows past the end of the buffer are never written, even where the
 // row clip would let a diamond or a strip run on.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -79,9 +80,10 @@ struct StripImage {
 void blit_tile_strip_b(const BlitTarget& map, TileDrawState& state, StripImage a, StripImage b);
 // Side strip whose second image is aligned to the bottom of a 160-row image.
 void blit_tile_strip_a(const BlitTarget& map, TileDrawState& state, StripImage a, StripImage b);
-// How many of the strip's first rows the strip blitter, called with the same target, state and
-// images, draws whole: every pair its mode names, down to where the images end. A row the clip
-// leaves out at the strip's top stops the count; rows the clip leaves out at the foot count as
-// drawn, since nothing below the clip is shown. The band is not asked.
-int32_t tile_strip_rows_from_top(const BlitTarget& map, const TileDrawState& state, StripImage a,
-                                 StripImage b, bool strip_a);
+
+// How many of its first rows a side strip drawn by blit_tile_strip_b takes from its first image:
+// each of them is drawn whole, every pair its mode names, where the row clip lets it in.
+inline int32_t strip_b_rows_from_first_image(const StripImage& a) {
+    const int32_t held = int32_t(a.size / (2 * STRIP_ROW_PIXELS));
+    return std::max(0, std::min(a.height - 7, held));
+}

@@ -196,7 +196,7 @@ TEST_F(PlayMapTest, TheCompanyIsTakenWithABoxAtOnce) {
     for (int32_t row = 1; row < kChimpRows; ++row)
         if (chimp_table[row].status == CHIMP_STATUS_ALIVE)
             map_view.chimp_words[size_t(row)] = {
-                int16_t(300 + 4 * row), 300, 20, 30, 0, 0, 0, 1, 0};
+                int16_t(300 + 4 * row), 300, 20, 30, 0, 0, 0, 1, 0, 0};
     frames(3, 40, 40);
     frames(3, 40, 40, true);
     frames(3, 500, 300, true);

@@ -78,7 +78,7 @@ protected:
         Chimp& c = chimp_table[row];
         c.status = CHIMP_STATUS_ALIVE;
         c.fighter = 1;
-        map_view.chimp_words[size_t(row)] = {int16_t(x), int16_t(y), 20, 30, 0, 0, 0, 1, 0};
+        map_view.chimp_words[size_t(row)] = {int16_t(x), int16_t(y), 20, 30, 0, 0, 0, 1, 0, 0};
         return row;
     }
     static std::vector<int32_t> selected_rows() {

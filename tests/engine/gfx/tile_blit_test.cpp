@@ -386,6 +386,28 @@ TEST_P(TileBlitFormats, StripPixelsFollowTheChevronInEveryModeClipAndScale) {
 // every mode and scale, images short or long (some with fewer bytes than rows), strips shorter
 // and longer than the chevron, start rows of either parity, top clips raised to odd rows, range
 // ends and buffer feet cutting the chevrons.
+// The rows a strip takes from its first image are its first rows, as many as the image holds
+// below its last seven: by its height and by its bytes.
+TEST(TileBlitStrips, TheFirstImageGivesTheRowsItHolds) {
+    const struct {
+        int32_t height, stored;
+    } cases[] = {{0, 0}, {5, 5}, {7, 7}, {8, 8}, {20, 20}, {20, 9}, {20, 30}};
+    for (const auto& k : cases) {
+        const std::vector<uint16_t> a = strip_image(k.stored, 1000);
+        const StripImage first{bytes_of(a), k.height}, none{};
+        Canvas c(30, 48, 0x565, 0);
+        TileDrawState s{};
+        s.tile_base_row = -9;  // strip row k's pair 0 lands on row k
+        s.strip_rows = 40;
+        blit_tile_strip_b(c.target, s, first, none);
+        int32_t drawn = 0;
+        while (drawn < 40 && c.at(0, drawn) != 0)
+            ++drawn;
+        EXPECT_EQ(strip_b_rows_from_first_image(first), drawn)
+            << "height " << k.height << ", " << k.stored << " rows stored";
+    }
+}
+
 TEST(TileBlitStrips, RandomStripsMatchAPixelByPixelDrawing) {
     std::mt19937 rng(26);
     auto pick = [&](int32_t low, int32_t high) {
@@ -424,7 +446,6 @@ TEST(TileBlitStrips, RandomStripsMatchAPixelByPixelDrawing) {
         c.target.half_size = half;
         c.target.first_row = pick(0, 2) == 0 ? pick(-3, 4) : pick(0, rows);
         c.target.last_row = pick(0, rows + 10);
-        const int32_t from_top = tile_strip_rows_from_top(c.target, s, a.view(), b.view(), strip_a);
         (strip_a ? blit_tile_strip_a : blit_tile_strip_b)(c.target, s, a.view(), b.view());
         ASSERT_EQ(s.strip_rows, 0);
 
@@ -448,15 +469,6 @@ TEST(TileBlitStrips, RandomStripsMatchAPixelByPixelDrawing) {
             if (row < 0 || row >= from->rows()) return nullptr;
             return &from->pixels[size_t(row) * STRIP_ROW_PIXELS];
         };
-        // The count of first rows drawn whole stops at the first row the clip cuts at the top
-        // or the images lack, and takes in the rows the clip cuts at the foot.
-        int32_t whole = 0;
-        if (n > 0 && first_k == 0) {
-            while (whole < end_k && source(whole) != nullptr)
-                ++whole;
-            if (whole >= end_k) whole = n;
-        }
-        ASSERT_EQ(from_top, whole) << "round " << round;
         Canvas want(c.width, height, 0x565, 0);
         const int32_t first_pair = mode == 1 || mode == 3 ? 7 : 0;
         const int32_t last_pair = mode == 2 || mode == 3 ? 7 : 14;
