@@ -268,6 +268,11 @@ bool computer_keeps_hitting(int32_t row, bool wall, bool gate_only) {
     if (!computer_unit(c)) return true;
     const int32_t target = siege_ai.target_player_of(c.player);
     if (target < 0 || target > 8 || uint32_t(c.target_tile) >= uint32_t(kTileCount)) return true;
+    // Only a wall tile, a gate or a tower is weighed against the attack's limit; any other
+    // structure is hit until it falls.
+    if (!wall && !gate_or_tower(structure_table.structure_type(
+                     world_map.structure_layer[size_t(c.target_tile)])))
+        return true;
     const int32_t value = world_map.player_tile_maps[size_t(target)][size_t(c.target_tile)];
     const int32_t limit = siege_ai.hack_min_of(c.player);
     if (value <= limit + (wall ? kWallHackMargin : kGateHackMargin)) return true;

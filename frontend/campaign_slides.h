@@ -1,9 +1,9 @@
 #pragma once
 // The campaign's slides between its missions (the chapter openings and closings, the mission
-// pictures and maps, the short show before a briefing) are views of their own. Until they exist,
-// stand-ins keep the campaign flowing: each passes at once to the view its slides lead to.
-// A stand-in stays silent whenever another view of its id is registered, so the real slides
-// take over without any change here.
+// pictures and maps, the short show before a briefing) are views of their own
+// (frontend/slide_views.cpp). Where the briefing views are registered without them, stand-ins
+// keep the campaign flowing: each passes at once to the view its slides lead to. A stand-in
+// stays silent whenever another view of its id is registered, as the game registers them all.
 #include <cstdint>
 
 void register_campaign_slide_stand_ins();

@@ -294,6 +294,43 @@ TEST_F(SoldierTest, DeepInTheCastleOnlyArcherLikeUnitsKeepHittingAWall) {
     }
 }
 
+// A computer's unit hitting a structure deep inside the castle it attacks: a gate or tower more
+// than 10 above the attack's limit is left (no other target, so the unit stops); any other
+// building is hit on however deep it stands.
+TEST_F(SoldierTest, DeepInTheCastleAComputersUnitLeavesAGateOrTowerButNotOtherBuildings) {
+    make_player_2_computer();
+    siege_ai.sets[1].target_player = 1;
+    siege_ai.sets[1].hack_min = 0;
+    struct Case {
+        int32_t type, value;
+        bool keeps_hitting;
+    };
+    const Case cases[] = {
+        {STRUCT_GATE_MAIN, 10, true}, {STRUCT_GATE_MAIN, 11, false}, {STRUCT_TOWER1, 11, false},
+        {STRUCT_STABLES, 11, true},   {STRUCT_HOUSE1, 200, true},
+    };
+    int32_t x = kX;
+    for (const Case& k : cases) {
+        x += 10;
+        const int32_t building = structure(1, k.type, x, kY - 1, 1, 1000);
+        const int32_t tile = map_rows.tile_index(x, kY - 1);
+        world_map.player_tile_maps[1][size_t(tile)] = uint8_t(k.value);
+        const int32_t u = troop(CHIMP_MACEMAN, x, kY, 2, AI_STATUS_ATTACK_TILE);
+        Chimp& c = chimp_table[u];
+        c.target_tile = tile;
+        c.target_x = int16_t(x), c.target_y = int16_t(kY - 1);
+        const uint8_t before = soldier::blow_count(c);
+        for (int32_t t = 0; t < 400 && soldier::blow_count(c) == before; ++t)
+            tick();
+        ASSERT_NE(soldier::blow_count(c), before) << k.type;
+        ASSERT_GT(structure_table[building].hit_points, 0) << "still standing";
+        EXPECT_EQ(c.ai_status == AI_STATUS_ATTACK_TILE, k.keeps_hitting)
+            << "type " << k.type << " at " << k.value;
+        chimp_table.remove_chimp(u);
+        tick();
+    }
+}
+
 // On the way to their gathering spot the troops hired for gold walk slower, the horse archer
 // slowest; the foot fighters and the horse archer hold their tribe's stance there.
 TEST_F(SoldierTest, TroopsWalkToTheirGatheringSpotAtTheirOwnPace) {

@@ -11,6 +11,7 @@
 #include "ai/castle_builder.h"
 #include "ai/castle_scheme_table.h"
 #include "rules/players.h"
+#include "structures/structure_types.h"
 #include "tests/support/game_fixture.h"
 #include "tools/datagen/castle_layouts.h"
 #include "tools/datagen/maps.h"
@@ -111,23 +112,37 @@ TEST(StandInLayouts, EveryLayoutHoldsTheLordsBarracksTowersGateAndWorkshops) {
     }
 }
 
-// At every start position of every stand-in map each layout fits whole, turned toward the centre
-// as the game turns it: the lord builds all of it, walls, towers and barracks included.
-class StandInLayoutFitTest : public GameTest {
+// At every start position of every generated map each layout fits whole, turned toward the
+// centre as the game turns it: every cell it plans and the ground of every building on it lie on
+// the map's land, clear of the other starts' keeps, on ground the walls and buildings may take.
+// Nothing is dropped: the lord builds all of it, walls, towers, barracks and houses included.
+class StandInLayoutFitTest : public GameTest, public testing::WithParamInterface<size_t> {
 protected:
-    // The codes of the plan's turned layout that a lord lives by (his granary, his barracks or
-    // mercenaries' post) whose cell lies beyond the map's land: the plan drops them, and a lord
-    // without his granary starves, one without his barracks never raises an army.
-    static std::string vital_cells_off_the_land(const AiCastleBuilder& b) {
-        static constexpr int16_t kVital[] = {70, 55, 39};
+    // The plan's cells (and, for a building, the tiles of its footprint, which lies right and
+    // down of its cell on the map) beyond the map's land, as " code@(x,y)" for the first few.
+    static std::string cells_off_the_land(const AiCastleBuilder& b, int32_t& count) {
+        constexpr int32_t kListed = 6, kKeepSide = 7;
         const AiBuildPlan& plan = ai_saved_state.castle_plans[1];
         std::string off;
+        count = 0;
         for (int32_t c = 0; c < kLayoutCells; ++c) {
             const int16_t code = b.layout.code_grid[size_t(c)];
-            if (std::find(std::begin(kVital), std::end(kVital), code) == std::end(kVital)) continue;
+            if (code == LAYOUT_CODE_EMPTY || code == LAYOUT_CODE_RESERVED) continue;
+            const int32_t kind = layout_code_to_build_kind(code);
+            const int32_t side = code == LAYOUT_CODE_KEEP ? kKeepSide
+                                 : is_multi_cell_kind(kind)
+                                     ? 1
+                                     : std::max(1, footprint_size_of_build_kind(kind));
             const int32_t x = plan.origin[0] + c % kLayoutSide;
             const int32_t y = plan.origin[1] + c / kLayoutSide;
-            if (!map_rows.is_tile_in_play_area(x, y)) off += " " + std::to_string(code);
+            bool on_land = true;
+            for (int32_t dy = 0; dy < side; ++dy)
+                for (int32_t dx = 0; dx < side; ++dx)
+                    on_land = on_land && map_rows.is_tile_in_play_area(x + dx, y + dy);
+            if (on_land) continue;
+            if (++count <= kListed)
+                off += " " + std::to_string(code) + "@(" + std::to_string(x) + "," +
+                       std::to_string(y) + ")";
         }
         return off;
     }
@@ -152,73 +167,42 @@ protected:
     }
 };
 
-TEST_F(StandInLayoutFitTest, EveryLayoutFitsWholeAtEveryStart) {
+TEST_P(StandInLayoutFitTest, EveryLayoutLiesWholeOnTheLandAtEveryStart) {
     constexpr int32_t kPlayer = 2, kWholeFit = 999999;
+    const datagen::GeneratedMap& map = datagen::generated_maps()[GetParam()];
     AiCastleBuilder& b = ai_castle_builder;
     auto made = std::make_unique<CastleLayoutFile>();
-    for (const datagen::GeneratedMap& map : datagen::generated_maps()) {
-        datagen::paint_generated_map(map);
-        for (const datagen::StartPosition& s : map.starts) {
-            for (int32_t lord = 1; lord <= kLayoutLords; ++lord) {
-                b.reset();
-                players[kPlayer].ai_lord = lord + 1;
-                const int32_t slot = b.alloc_plan(kPlayer);
-                // The start is the keep's own tile, 3 up and left of the map's start point.
-                b.set_plan_keep(slot, s.x - 3, s.y - 3);
-                const int32_t corner = ai_saved_state.castle_plans[size_t(slot)].corner;
-                for (int32_t n = 1; n <= kLayoutsPerLord; ++n) {
-                    datagen::make_castle_layout(lord, n, *made);
-                    b.layout = *made;
-                    b.rotate_layout_grids(corner);
-                    b.done_mask.fill(0);
-                    const std::string where = std::string(map.name) + " (" + std::to_string(s.x) +
-                                              ", " + std::to_string(s.y) + ") " + name_of(lord, n);
-                    EXPECT_EQ(b.fit_layout(slot), kWholeFit)
-                        << where << ": " << b.fit_cells_refused << " cells refused";
-                    EXPECT_EQ(cells_on_other_keeps(b, map, s), 0) << where;
-                    EXPECT_EQ(vital_cells_off_the_land(b), "") << where;
-                }
+    datagen::paint_generated_map(map);
+    for (const datagen::StartPosition& s : map.starts) {
+        for (int32_t lord = 1; lord <= kLayoutLords; ++lord) {
+            b.reset();
+            players[kPlayer].ai_lord = lord + 1;
+            const int32_t slot = b.alloc_plan(kPlayer);
+            // The start is the keep's own tile, 3 up and left of the map's start point.
+            b.set_plan_keep(slot, s.x - 3, s.y - 3);
+            const int32_t corner = ai_saved_state.castle_plans[size_t(slot)].corner;
+            for (int32_t n = 1; n <= kLayoutsPerLord; ++n) {
+                datagen::make_castle_layout(lord, n, *made);
+                b.layout = *made;
+                b.rotate_layout_grids(corner);
+                b.done_mask.fill(0);
+                const std::string where = std::string(map.name) + " (" + std::to_string(s.x) +
+                                          ", " + std::to_string(s.y) + ") " + name_of(lord, n);
+                int32_t off = 0;
+                const std::string listed = cells_off_the_land(b, off);
+                EXPECT_EQ(off, 0) << where << ": cells off the land" << listed;
+                EXPECT_EQ(b.fit_layout(slot), kWholeFit)
+                    << where << ": " << b.fit_cells_refused << " cells refused";
+                EXPECT_EQ(cells_on_other_keeps(b, map, s), 0) << where;
             }
         }
     }
 }
 
-// "Shires" is the map made for eight lords: at each of its starts every layout, turned toward
-// the lake, lies whole on the land, its houses behind the keep too (a start nearer the edge lost
-// some of them, which the plan drops without a word).
-TEST_F(StandInLayoutFitTest, OnShiresEveryCellOfEveryLayoutLiesOnTheLand) {
-    constexpr int32_t kPlayer = 2;
-    AiCastleBuilder& b = ai_castle_builder;
-    const datagen::GeneratedMap* shires = nullptr;
-    for (const datagen::GeneratedMap& map : datagen::generated_maps())
-        if (std::string(map.name) == "Shires") shires = &map;
-    ASSERT_NE(shires, nullptr);
-    datagen::paint_generated_map(*shires);
-    auto made = std::make_unique<CastleLayoutFile>();
-    for (const datagen::StartPosition& s : shires->starts) {
-        for (int32_t lord = 1; lord <= kLayoutLords; ++lord) {
-            b.reset();
-            players[kPlayer].ai_lord = lord + 1;
-            const int32_t slot = b.alloc_plan(kPlayer);
-            b.set_plan_keep(slot, s.x - 3, s.y - 3);
-            const AiBuildPlan& plan = ai_saved_state.castle_plans[size_t(slot)];
-            for (int32_t n = 1; n <= kLayoutsPerLord; ++n) {
-                datagen::make_castle_layout(lord, n, *made);
-                b.layout = *made;
-                b.rotate_layout_grids(plan.corner);
-                int32_t off = 0;
-                for (int32_t c = 0; c < kLayoutCells; ++c) {
-                    const int16_t code = b.layout.code_grid[size_t(c)];
-                    if (code == LAYOUT_CODE_EMPTY || code == LAYOUT_CODE_RESERVED) continue;
-                    off += map_rows.is_tile_in_play_area(plan.origin[0] + c % kLayoutSide,
-                                                         plan.origin[1] + c / kLayoutSide)
-                               ? 0
-                               : 1;
-                }
-                EXPECT_EQ(off, 0) << "(" << s.x << ", " << s.y << ") " << name_of(lord, n);
-            }
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(GeneratedMaps, StandInLayoutFitTest,
+                         testing::Range(size_t(0), datagen::generated_maps().size()),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return std::string(datagen::generated_maps()[info.param].name);
+                         });
 
 }  // namespace

@@ -376,7 +376,7 @@ TEST_F(EditorMenusTest, TheTemplateStartsATestPlayWithItsPurseAndKeep) {
     click(kPlayTemplate);
     ASSERT_EQ(view(), VIEW_GAME);
     EXPECT_EQ(game_session.game_mode, GAME_MODE_EDITOR_PLAY);
-    EXPECT_EQ(world_map.map_size, 160) << "the template's own size";
+    EXPECT_EQ(world_map.map_size, 200) << "the template's own size";
     EXPECT_EQ(players[1].goods[GOODS_GOLD], 1500);
     EXPECT_EQ(players[1].goods[GOODS_STONE], 1000);
     EXPECT_NE(players[1].key_structures[kKeepSlot].structure, 0) << "the template's keep";

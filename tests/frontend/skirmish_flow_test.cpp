@@ -86,7 +86,7 @@ TEST_F(SkirmishFlowTest, MainMenuToSkirmishSetUpToTheGameView) {
 
     click(kSetupStartButton);
     EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
-    EXPECT_EQ(world_map.map_size, 160);  // the marsh's size
+    EXPECT_EQ(world_map.map_size, 200);  // the marsh's size
     EXPECT_EQ(game_session.game_mode, GAME_MODE_SETUP_GAME);
     settle();
     screen_manager.apply_pending_switch();

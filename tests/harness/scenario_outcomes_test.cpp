@@ -293,8 +293,9 @@ TEST(HarnessScenario, TheTraderWalksInFromTheEdgeToTheTradingPost) {
     players.game_state.trader_words[4] = 5;  // the counted wait, one cycle short
     int32_t trader = 0;
     bool came_from_edge = false;
-    // He walks the ninety tiles from the northern edge to the castle in the south.
-    while (game_session.turn < 4000 && players.trader_state() != 2) {
+    // He walks from the map's northern edge to the castle in the south (some 4,100 turns).
+    constexpr int32_t kBy = 5000;
+    while (game_session.turn < kBy && players.trader_state() != 2) {
         harness::run_turn(kNoChores);
         if (trader != 0) continue;
         for (int32_t row = 1; row < kChimpRows; ++row)
@@ -306,7 +307,7 @@ TEST(HarnessScenario, TheTraderWalksInFromTheEdgeToTheTradingPost) {
     }
     ASSERT_NE(trader, 0) << "no trader came";
     EXPECT_TRUE(came_from_edge);
-    ASSERT_EQ(players.trader_state(), 2) << "the trader did not reach the post by turn 4000";
+    ASSERT_EQ(players.trader_state(), 2) << "the trader did not reach the post by turn " << kBy;
     EXPECT_EQ(players.trader_post(), post);
     const Structure& s = structure_table[post];
     const Chimp& t = chimp_table[trader];

@@ -1,7 +1,10 @@
 // The generated maps as a player meets them: wherever a lord starts, his keep fits nearby.
 #include <gtest/gtest.h>
 
+#include "ai/castle_builder.h"
 #include "app/win_main.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tools/datagen/maps.h"
 #include "tools/harness/harness.h"
@@ -35,6 +38,31 @@ TEST(GeneratedMapStarts, EveryStartPositionHasRoomForEveryKeep) {
                 EXPECT_TRUE(keep_fits_near(player, s.x, s.y, keep))
                     << map.name << " start (" << s.x << ", " << s.y << ") keep " << keep;
             player = player % harness::kScriptPlayers + 1;
+        }
+        destroy_global_objects();
+    }
+}
+
+// A lord's castle plan fits his start whole on every generated map, and his keep stands where
+// the plan puts it, turned with it toward the centre: a keep the plan's spot refuses goes to the
+// bare start unturned, away from the walls laid out about the spot.
+TEST(GeneratedMapStarts, EveryLordsKeepStandsWhereHisWholeCastlePlanPutsIt) {
+    for (const datagen::GeneratedMap& map : datagen::generated_maps()) {
+        harness::StartOptions options;
+        options.kind = harness::GameKind::setup;
+        const int32_t starts = int32_t(map.starts.size());
+        // A different lord on each start, and other lords on each map.
+        for (int32_t p = 1; p <= starts; ++p)
+            options.lords[size_t(p)] = (p * 3 + int32_t(map.name[0])) % kLayoutLords + 1;
+        ASSERT_TRUE(harness::start_game(map.name, options));
+        for (int32_t p = 1; p <= starts; ++p) {
+            SCOPED_TRACE(std::string(map.name) + " slot " + std::to_string(p) + " lord " +
+                         std::to_string(options.lords[size_t(p)]));
+            const AiBuildPlan& plan = ai_saved_state.castle_plans[size_t(players[p].ai_plan_slot)];
+            EXPECT_EQ(plan.fit_state, 2);
+            const int32_t keep = players[p].key_structures[0].structure;
+            ASSERT_GT(keep, 0);
+            EXPECT_EQ(structure_table.facing(keep), plan.corner);
         }
         destroy_global_objects();
     }

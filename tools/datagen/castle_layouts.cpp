@@ -26,13 +26,25 @@ constexpr int32_t kLast = kLayoutSide - 1;
 // (the turn's facing, halved), by which a keep, barracks or guild lays out its squares.
 constexpr std::array<int32_t, 4> kCorners = {0, 2, 4, 6};
 // The keep stands at its anchor, its door, campground and yard beside it: a castle is laid out
-// about them in every turn.
-constexpr int32_t kKeepAnchorX = 47, kKeepAnchorY = 45;
+// about them in every turn. The campground lies behind the keep as the plan turns it, so the
+// anchor stands a little before the layout's middle, and as far right of it as the yard beside
+// the keep leaves the campground left of it.
+constexpr int32_t kKeepAnchorX = 49, kKeepAnchorY = 42;
 // Nothing is planned nearer the layout's edge: the stand-in maps level the ground for some 30
 // tiles about a start, which lies 3 tiles from the keep's corner and 46 from the layout's.
 constexpr int32_t kEdge = 19;
-constexpr int32_t kMid = kLast / 2;  // 49: the front wall's gate stands at the middle
-constexpr int32_t kGateDepth = 7;    // the main gate's footprint, across and deep
+// The map's start point, on the same cell of every turned layout: the plan's origin lies 43
+// cells up and left of the keep's tile, itself 3 up and left of the start point.
+constexpr int32_t kStartCell = 46;
+// A plan faces the map's centre and turns the castle's back to the edge of the land, which on the
+// map's diamond runs at 45 degrees across it: what the land must hold is a cell's distance behind
+// the start plus its distance to the side. A start the plan turns toward the centre by rounding
+// its facing has the edge on the castle's left (as the castle faces); one straight out from the
+// centre on both sides. The stand-in maps' starts leave at least 32 such tiles on the left and
+// 37 on the right.
+constexpr int32_t kReachLeft = 32, kReachRight = 37;
+constexpr int32_t kGateDepth = 7;  // the main gate's footprint, across and deep
+constexpr int32_t kLargestTower = 6;
 
 enum Code : int16_t {
     CODE_HIGH_WALL = 10,
@@ -65,7 +77,6 @@ enum Code : int16_t {
     CODE_INN = 79,
     CODE_HOUSE = 80,
     CODE_CHURCH = 81,
-    CODE_CATHEDRAL = 83,
     CODE_WELL = 85,
     CODE_MAYPOLE = 90,
     CODE_GARDEN = 94,
@@ -79,6 +90,11 @@ constexpr std::array<int32_t, 3> kWallKinds = {8, 10, 17};
 
 struct Cell {
     int32_t x, y;
+};
+
+// A rectangle of the layout by its edges: columns left..right, rows front..back.
+struct Ring {
+    int32_t left, right, front, back;
 };
 
 Cell turned(int32_t corner, Cell c) {
@@ -105,17 +121,32 @@ public:
     static bool inside(int32_t x, int32_t y) {
         return x >= kEdge && y >= kEdge && x <= kLast - kEdge && y <= kLast - kEdge;
     }
+    // Whether a cell of turn k lies on the ground a start leaves behind it: inside, and no
+    // farther behind and to the side of the start than the land reaches.
+    static bool within_reach(size_t k, int32_t x, int32_t y) {
+        if (!inside(x, y)) return false;
+        const int32_t rx = x - kStartCell, ry = y - kStartCell;
+        // Behind the start, and to its left as the castle faces, in the turn's map directions.
+        static constexpr std::array<std::array<int32_t, 4>, 4> kAxes = {
+            {{0, 1, -1, 0}, {1, 0, 0, 1}, {0, -1, 1, 0}, {-1, 0, 0, -1}}};
+        const auto& a = kAxes[k];
+        const int32_t back = a[0] * rx + a[1] * ry, left = a[2] * rx + a[3] * ry;
+        // On the right the land reaches as far on either side of the start's line, no farther
+        // straight behind it than on the left.
+        return left >= 0 ? back + left <= kReachLeft
+                         : back - left <= kReachRight && back + left <= kReachLeft;
+    }
     // Whether the square is free in turn k: inside the usable ground, nothing solid on it or (with
     // a margin) around it, and no wall unless the item stands on walls.
     bool free(size_t k, int32_t x0, int32_t y0, int32_t side, int32_t margin,
               bool over_walls) const {
         // The anchor first: on ground already built up most tries end there.
-        if (!inside(x0, y0)) return false;
+        if (!within_reach(k, x0, y0)) return false;
         const uint8_t anchor = use_[k][size_t(y0 * kLayoutSide + x0)];
         if (anchor == USE_SOLID || (anchor == USE_WALL && !over_walls)) return false;
         for (int32_t y = y0 - margin; y < y0 + side + margin; ++y)
             for (int32_t x = x0 - margin; x < x0 + side + margin; ++x) {
-                if (!inside(x, y)) return false;
+                if (!within_reach(k, x, y)) return false;
                 const uint8_t u = use_[k][size_t(y * kLayoutSide + x)];
                 const bool own = x >= x0 && x < x0 + side && y >= y0 && y < y0 + side;
                 if (u == USE_SOLID || (u == USE_WALL && !(own && over_walls))) return false;
@@ -164,60 +195,93 @@ public:
         return false;
     }
 
-    // Keeps the ground of a square ring of walls lo..hi on both axes (the front wall at lo faces
-    // the map's centre), a tower on each corner, the gate in the middle of the front wall and a
-    // stair up the inside of each side wall, for lay_ring to plan later; false when the keep's
-    // ground leaves no room for it.
-    bool keep_ring(int32_t lo, int16_t wall_code, int16_t tower_code) {
-        const int32_t hi = kLast - lo;
+    // The ground the keep, its campground and yard take in any turn, with the cell about them
+    // kept clear: the walls run round it.
+    Ring keep_ground() const {
+        Ring box{kLast, 0, kLast, 0};
+        for (size_t k = 0; k < kCorners.size(); ++k)
+            for (int32_t y = 0; y < kLayoutSide; ++y)
+                for (int32_t x = 0; x < kLayoutSide; ++x) {
+                    if (ground_.at(k, x, y) == USE_FREE) continue;
+                    // The layout's cell that turn k lays on (x, y): the turn back.
+                    const Cell c =
+                        turned(kCorners[(kCorners.size() - k) % kCorners.size()], {x, y});
+                    box = {std::min(box.left, c.x), std::max(box.right, c.x),
+                           std::min(box.front, c.y), std::max(box.back, c.y)};
+                }
+        return box;
+    }
+
+    // Keeps the ground of a ring of walls (the front wall faces the map's centre), a tower on each
+    // corner (the front ones of the code, the back ones of their own), the gate in the middle of
+    // the front wall and a stair up the inside of each side wall, for lay_ring to plan later;
+    // false when the ground leaves no room for it.
+    bool keep_ring(const Ring& r, int16_t wall_code, int16_t tower_code, int16_t back_tower_code) {
         std::vector<Cell> cells;
-        for (int32_t i = lo; i <= hi; ++i)
-            for (const Cell c : {Cell{i, lo}, Cell{hi, i}, Cell{i, hi}, Cell{lo, i}})
+        for (int32_t x = r.left; x <= r.right; ++x)
+            for (const Cell c : {Cell{x, r.front}, Cell{x, r.back}})
+                cells.push_back(c);
+        for (int32_t y = r.front + 1; y < r.back; ++y)
+            for (const Cell c : {Cell{r.left, y}, Cell{r.right, y}})
                 cells.push_back(c);
         for (const Cell& c : cells)
             if (!cell_free(c)) return false;
-        const std::array<Cell, 4> corners = {Cell{lo, lo}, Cell{hi, lo}, Cell{hi, hi},
-                                             Cell{lo, hi}};
-        const std::array<Cell, 2> stairs = {Cell{lo + 1, kMid}, Cell{hi - 1, kMid}};
-        for (const Cell& c : stairs)
-            if (!cell_free(c)) return false;
+        const int32_t gate_x = (r.left + r.right) / 2;
+        // The stairs stand inside the side walls, as near the front as the ground about the front
+        // towers allows.
+        int32_t stair_y = 0;
+        for (int32_t y = r.front + kLargestTower; y < r.back && stair_y == 0; ++y)
+            if (cell_free({r.left + 1, y}) && cell_free({r.right - 1, y})) stair_y = y;
+        if (stair_y == 0) return false;
+        const std::array<Cell, 2> stairs = {Cell{r.left + 1, stair_y}, Cell{r.right - 1, stair_y}};
         Ground kept = ground_;
         for (const Cell& c : cells)
             take_cell(c, USE_WALL);
-        bool room = fits(CODE_MAIN_GATE, {kMid, lo}, true);
-        for (const Cell& c : corners)
-            room = room && fits(tower_code, c, true);
+        for (const Cell& c : stairs)
+            take_cell(c, USE_SOLID);
+        const std::array<std::pair<Cell, int16_t>, 4> towers = {
+            {{{r.left, r.front}, tower_code},
+             {{r.right, r.front}, tower_code},
+             {{r.right, r.back}, back_tower_code},
+             {{r.left, r.back}, back_tower_code}}};
+        bool room = fits(CODE_MAIN_GATE, {gate_x, r.front}, true);
+        for (const auto& [c, code] : towers)
+            room = room && fits(code, c, true);
         if (!room) {
             ground_ = kept;
             return false;
         }
-        for (const Cell& c : corners)
-            take(tower_code, c, USE_SOLID);
-        take(CODE_MAIN_GATE, {kMid, lo}, USE_SOLID);
-        for (const Cell& c : stairs)
-            take_cell(c, USE_SOLID);
+        for (const auto& [c, code] : towers)
+            take(code, c, USE_SOLID);
+        take(CODE_MAIN_GATE, {gate_x, r.front}, USE_SOLID);
         // The way out of the gate stays open.
-        for (int32_t y = kEdge; y < lo - 1; ++y)
-            for (int32_t x = kMid - 3; x <= kMid + 3; ++x)
+        for (int32_t y = kEdge; y < r.front - 1; ++y)
+            for (int32_t x = gate_x - 3; x <= gate_x + 3; ++x)
                 take_cell({x, y}, USE_SOLID);
-        lo_ = lo;
+        ring_ = r;
+        gate_x_ = gate_x;
+        stair_y_ = stair_y;
         wall_code_ = wall_code;
         tower_code_ = tower_code;
+        back_tower_code_ = back_tower_code;
         return true;
     }
 
     // Plans the kept ring from the step on: the towers on their corners and the gate first, so
     // that the walls run up to them, then the walls a side at a time and the stairs up them.
     void lay_ring(int32_t& step) {
-        if (lo_ == 0) return;
-        const int32_t lo = lo_, hi = kLast - lo_;
-        for (const Cell c : {Cell{lo, lo}, Cell{hi, lo}, Cell{hi, hi}, Cell{lo, hi}})
-            set(c, tower_code_, ++step);
-        set({kMid, lo}, CODE_MAIN_GATE, ++step);
-        const std::array<std::array<Cell, 2>, 4> sides = {{{Cell{lo, lo}, Cell{hi, lo}},
-                                                           {Cell{hi, lo}, Cell{hi, hi}},
-                                                           {Cell{lo, hi}, Cell{hi, hi}},
-                                                           {Cell{lo, lo}, Cell{lo, hi}}}};
+        if (!has_ring()) return;
+        const Ring& r = ring_;
+        set({r.left, r.front}, tower_code_, ++step);
+        set({r.right, r.front}, tower_code_, ++step);
+        set({r.right, r.back}, back_tower_code_, ++step);
+        set({r.left, r.back}, back_tower_code_, ++step);
+        set({gate_x_, r.front}, CODE_MAIN_GATE, ++step);
+        const std::array<std::array<Cell, 2>, 4> sides = {
+            {{Cell{r.left, r.front}, Cell{r.right, r.front}},
+             {Cell{r.right, r.front}, Cell{r.right, r.back}},
+             {Cell{r.left, r.back}, Cell{r.right, r.back}},
+             {Cell{r.left, r.front}, Cell{r.left, r.back}}}};
         for (const auto& side : sides) {
             ++step;
             for (int32_t y = side[0].y; y <= side[1].y; ++y)
@@ -225,27 +289,34 @@ public:
                     if (f_.code_grid[size_t(y * kLayoutSide + x)] == 0)
                         set({x, y}, wall_code_, step);
         }
-        set({lo + 1, kMid}, CODE_STAIRS_LOW, ++step);
-        set({hi - 1, kMid}, CODE_STAIRS_LOW, ++step);
+        set({r.left + 1, stair_y_}, CODE_STAIRS_LOW, ++step);
+        set({r.right - 1, stair_y_}, CODE_STAIRS_LOW, ++step);
     }
 
-    // A moat before the walls, with a causeway before the gate.
+    // A moat before the walls, with a causeway before the gate; where the land behind the castle
+    // runs out it stops.
     void moat(int32_t step) {
-        const int32_t m = lo_ - 3, n = kLast - m;
-        for (int32_t i = m; i <= n; ++i)
-            for (const Cell c : {Cell{i, m}, Cell{i, n}, Cell{m, i}, Cell{n, i}}) {
-                if (c.y == m && c.x >= kMid - 3 && c.x <= kMid + 3) continue;
-                if (!cell_free(c)) continue;
-                take_cell(c, USE_SOLID);
-                set(c, CODE_MOAT, step);
-            }
+        const Ring m{ring_.left - 3, ring_.right + 3, ring_.front - 3, ring_.back + 3};
+        std::vector<Cell> cells;
+        for (int32_t x = m.left; x <= m.right; ++x)
+            for (const Cell c : {Cell{x, m.front}, Cell{x, m.back}})
+                cells.push_back(c);
+        for (int32_t y = m.front + 1; y < m.back; ++y)
+            for (const Cell c : {Cell{m.left, y}, Cell{m.right, y}})
+                cells.push_back(c);
+        for (const Cell& c : cells) {
+            if (c.y == m.front && c.x >= gate_x_ - 3 && c.x <= gate_x_ + 3) continue;
+            if (!cell_free(c)) continue;
+            take_cell(c, USE_SOLID);
+            set(c, CODE_MOAT, step);
+        }
     }
 
     // Pits across the way to the gate, the first thing an attacker walks over.
     void killing_pits(int32_t count, int32_t& step) {
         for (int32_t i = 0; i < count; ++i) {
-            const Cell c{kMid - count + 2 * i + 1, lo_ - 5};
-            if (!Ground::inside(c.x, c.y)) continue;
+            const Cell c{gate_x_ - count + 2 * i + 1, ring_.front - 5};
+            if (!on_the_land(c)) continue;
             set(c, CODE_KILLING_PIT, ++step);
         }
     }
@@ -257,7 +328,8 @@ public:
         for (int32_t i = 0; i < kLayoutPositionsPerKind; ++i)
             if (row[i] == 0) return void(row[i] = c.y * kLayoutSide + c.x);
     }
-    int32_t front() const { return lo_; }
+    bool has_ring() const { return ring_.right > ring_.left; }
+    int16_t back_tower_code() const { return back_tower_code_; }
     std::vector<Cell> cells_of(int16_t code) const {
         std::vector<Cell> found;
         for (int32_t c = 0; c < kLayoutCells; ++c)
@@ -270,8 +342,10 @@ public:
     std::vector<Cell> inner_ground(int32_t count) const {
         std::vector<Cell> found;
         for (int32_t d = kGateDepth + 2; d < kGateDepth + 12 && int32_t(found.size()) < count; ++d)
-            for (int32_t x = kMid - d; x <= kMid + d && int32_t(found.size()) < count; x += 2) {
-                const Cell c{x, lo_ + d};
+            for (int32_t x = std::max(gate_x_ - d, ring_.left + 1);
+                 x <= std::min(gate_x_ + d, ring_.right - 1) && int32_t(found.size()) < count;
+                 x += 2) {
+                const Cell c{x, ring_.front + d};
                 if (cell_free(c) && f_.code_grid[size_t(c.y * kLayoutSide + c.x)] == 0)
                     found.push_back(c);
             }
@@ -296,10 +370,18 @@ private:
             ground_.take(k, t.x, t.y, 1, u);
         }
     }
+    bool on_the_land(Cell c) const {
+        for (size_t k = 0; k < kCorners.size(); ++k) {
+            const Cell t = turned(kCorners[k], c);
+            if (!Ground::within_reach(k, t.x, t.y)) return false;
+        }
+        return true;
+    }
     bool cell_free(Cell c) const {
         for (size_t k = 0; k < kCorners.size(); ++k) {
             const Cell t = turned(kCorners[k], c);
-            if (!Ground::inside(t.x, t.y) || ground_.at(k, t.x, t.y) != USE_FREE) return false;
+            if (!Ground::within_reach(k, t.x, t.y) || ground_.at(k, t.x, t.y) != USE_FREE)
+                return false;
         }
         return true;
     }
@@ -358,34 +440,36 @@ private:
                 ground_.take(k, t.x + q.x, t.y + q.y, q.side, u);
         }
     }
-    // Every cell, nearest the middle first; cells at one distance in the seed's order. Ground
-    // behind the keep counts twice its distance: a castle turned to face the map's centre has its
-    // back to the map's edge, where a start near it leaves the least land.
+    // Every cell, nearest the walls first (those within them before all); cells at one
+    // distance in rows from the front, the seed choosing which end of a row comes first, so that
+    // the buildings close up side by side about the castle.
     const std::vector<int32_t>& candidates() {
         if (!order_.empty()) return order_;
-        // Sorted by (distance, the seed's number, cell), packed in one word (8, 32 and 14 bits):
-        // the cell breaks ties as a stable sort of the cells in order would.
-        static_assert(kLayoutCells <= (1 << 14) && 2 * kLast < (1 << 8));
         std::vector<uint64_t> keyed(static_cast<size_t>(kLayoutCells));
+        const bool from_right = mix(seed_, 1) & 1;
         for (int32_t c = 0; c < kLayoutCells; ++c) {
-            const int32_t dx = std::abs(2 * (c % kLayoutSide) - kLast);
-            const int32_t fy = 2 * (c / kLayoutSide) - kLast;
-            const int32_t dy = fy < 0 ? -fy : fy * 2;
-            keyed[size_t(c)] = uint64_t(std::max(dx, dy)) << 46 |
-                               uint64_t(mix(seed_, uint32_t(c))) << 14 | uint64_t(c);
+            const int32_t x = c % kLayoutSide, y = c / kLayoutSide;
+            const int32_t dx = std::max({0, ring_.left - x, x - ring_.right});
+            const int32_t dy = std::max({0, ring_.front - y, y - ring_.back});
+            const int32_t d = std::max(dx, dy);
+            const int32_t along = from_right ? kLast - x : x;
+            keyed[size_t(c)] = uint64_t(d) << 32 | uint64_t(y) << 16 | uint64_t(along) << 0;
         }
-        std::sort(keyed.begin(), keyed.end());
-        order_.resize(keyed.size());
-        for (size_t i = 0; i < keyed.size(); ++i)
-            order_[i] = int32_t(keyed[i] & ((1 << 14) - 1));
+        std::vector<size_t> index(keyed.size());
+        for (size_t i = 0; i < index.size(); ++i)
+            index[i] = i;
+        std::sort(index.begin(), index.end(),
+                  [&](size_t a, size_t b) { return keyed[a] < keyed[b]; });
+        order_.assign(index.begin(), index.end());
         return order_;
     }
 
     CastleLayoutFile& f_;
     uint32_t seed_;
     Ground ground_;
-    int32_t lo_ = 0;
-    int16_t wall_code_ = 0, tower_code_ = 0;
+    Ring ring_{};
+    int32_t gate_x_ = 0, stair_y_ = 0;
+    int16_t wall_code_ = 0, tower_code_ = 0, back_tower_code_ = 0;
     std::vector<int32_t> order_;
 };
 
@@ -456,7 +540,6 @@ std::vector<Item> later_buildings(int32_t lord, int32_t number) {
         {CODE_CHURCH, some(lord, 95, 1, number)},
         {CODE_STABLES, some(lord, 65, 1, number)},
         {CODE_TUNNELLERS_GUILD, some(lord, 89, 1, number)},
-        {CODE_CATHEDRAL, number >= 4 ? some(lord, 97, 1, number) : 0},
         {number % 3 == 0 ? CODE_GARDEN : CODE_MAYPOLE, 1},
         {CODE_OIL_SMELTER, number >= 7 ? 1 : 0},
     };
@@ -484,8 +567,9 @@ bool lays_out_squares(int16_t code) {
 
 // Which buildings take the ground nearest the keep first: the granary and the market a lord
 // lives by, then those that lay out squares beside them (a barracks' parade ground, a guild's
-// yard), then the mill and bakery that feed him and the armoury and workshops that arm him; the
-// rest after them. Near the map's edge the last ones are the ones a plan loses.
+// yard), then the mill and bakery that feed him, the armoury, workshops and stables that arm him
+// the rest after them. Where the ground runs out the last ones are the ones a layout goes
+// without.
 int32_t ground_rank(int16_t code) {
     switch (code) {
         case CODE_GRANARY:
@@ -499,6 +583,7 @@ int32_t ground_rank(int16_t code) {
         case CODE_BLACKSMITH:
         case CODE_TANNER:
         case CODE_ARMOURER:
+        case CODE_STABLES:
             return 2;
         default:
             return lays_out_squares(code) ? 1 : 3;
@@ -527,7 +612,12 @@ int32_t place_items(LayoutMaker& m, const std::vector<Item>& items, int32_t& ste
 // The lord's defenders stand at the places of their kinds: shooters on the towers and walls,
 // wall guards along the walls, the others inside the gate; engines on the large towers and inside.
 void place_positions(LayoutMaker& m, int32_t lord, int32_t number) {
-    const std::vector<Cell> towers = m.cells_of(tower_code_of(lord, number));
+    // The front towers carry the engines; the shooters stand on the back ones too.
+    const std::vector<Cell> front_towers = m.cells_of(tower_code_of(lord, number));
+    std::vector<Cell> towers = front_towers;
+    if (m.back_tower_code() != tower_code_of(lord, number))
+        for (const Cell& c : m.cells_of(m.back_tower_code()))
+            towers.push_back(c);
     std::vector<Cell> walls = m.cells_of(wall_code_of(lord));
     const std::vector<Cell> inside = m.inner_ground(10);
     std::vector<int32_t> kinds;
@@ -556,8 +646,8 @@ void place_positions(LayoutMaker& m, int32_t lord, int32_t number) {
         }
     }
     if (tower_code_of(lord, number) >= CODE_TOWER4) {
-        for (size_t i = 0; i < towers.size(); ++i)
-            m.position(i % 2 == 0 ? kPositionMangonel : kPositionBallista, towers[i]);
+        for (size_t i = 0; i < front_towers.size(); ++i)
+            m.position(i % 2 == 0 ? kPositionMangonel : kPositionBallista, front_towers[i]);
         const bool arab = wanted(lord, 87) == 0;
         for (size_t i = 0; i + 1 < inside.size() && i < 4; i += 3)
             m.position(arab ? kPositionArabBallista : kPositionTrebuchet, inside[i + 1]);
@@ -573,11 +663,19 @@ void place_positions(LayoutMaker& m, int32_t lord, int32_t number) {
 void make_castle_layout(int32_t lord, int32_t number, CastleLayoutFile& layout) {
     const uint32_t seed = mix(uint32_t(lord), uint32_t(number));
     LayoutMaker m(layout, seed);
-    // The walls' ground is kept first, tightest about the keep on the first layouts, so that the
-    // buildings find theirs about it; they go up after the first buildings.
-    const int32_t lo = number <= 3 ? 36 : number <= 6 ? 35 : 34;
-    for (int32_t try_lo = lo; try_lo > kEdge + 8; --try_lo)
-        if (m.keep_ring(try_lo, wall_code_of(lord), tower_code_of(lord, number))) break;
+    // The walls' ground is kept first, so that the buildings find theirs about it; they go up
+    // after the first buildings. The back wall runs close behind the keep's ground, where the land
+    // behind a start is narrowest; the bailey before the keep is deeper on the later layouts.
+    // Large towers that do not fit on the back corners give way to small ones.
+    const Ring keep = m.keep_ground();
+    const int32_t bailey = number <= 3 ? 10 : number <= 6 ? 12 : 14;
+    const int16_t walls = wall_code_of(lord), towers = tower_code_of(lord, number);
+    bool ringed = false;
+    for (const int16_t back_towers : {towers, int16_t(CODE_TOWER1)})
+        for (int32_t depth = bailey; depth >= 0 && !ringed; --depth)
+            ringed =
+                m.keep_ring({keep.left - 1, keep.right + 1, keep.front - 1 - depth, keep.back + 1},
+                            walls, towers, back_towers);
     int32_t step = 0;
     place_items(m, first_buildings(lord, number), step);
     const int32_t walls_from = step + 1;

@@ -22,7 +22,7 @@ void finish_template() {
 }  // namespace
 
 bool write_editor_template(const std::string& folder) {
-    // The smallest of the painted maps, with only its first start position's keep.
+    // The marsh, with only its first start position's keep.
     for (const GeneratedMap& m : generated_maps()) {
         if (std::string_view(m.name) != "Marsh") continue;
         const std::array<GeneratedMap, 1> templates = {

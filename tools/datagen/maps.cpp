@@ -487,8 +487,8 @@ constexpr std::array<GeneratedMap, 6> kMaps = {{
     {"Riverlands", 400, kRiverlandsStarts, paint_riverlands, {}},
     {"Coastline", 300, kCoastlineStarts, paint_coastline, {}},
     // Its signpost stands below the low plateau, in sight as a game on the map begins.
-    {"Highlands", 200, kHighlandsStarts, paint_highlands, {178, 190}},
-    {"Marsh", 160, kMarshStarts, paint_marsh, {}},
+    {"Highlands", 300, kHighlandsStarts, paint_highlands, {178, 190}},
+    {"Marsh", 200, kMarshStarts, paint_marsh, {}},
     {"Islet", 160, kIsletStarts, paint_islet, {}},
     {"Shires", 400, kShiresStarts, paint_shires, {}},
 }};
