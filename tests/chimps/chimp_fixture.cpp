@@ -14,6 +14,9 @@ void ChimpTest::SetUp() {
     char pattern[] = "/tmp/ombrevia-chimps-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
+    // A test that sets the fixture up again for each of its cases comes back here without a
+    // tear-down: the painter it had goes first.
+    delete map_;
     map_ = new MapPainter(160);
     map_->update_passability();
     chimp_behaviour_table.fill(behaviour_stand);
@@ -21,6 +24,7 @@ void ChimpTest::SetUp() {
 
 void ChimpTest::TearDown() {
     delete map_;
+    map_ = nullptr;
     chimp_behaviour_table.fill(behaviour_stand);
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
