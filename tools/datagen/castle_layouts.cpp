@@ -97,6 +97,19 @@ struct Ring {
     int32_t left, right, front, back;
 };
 
+// The cells of a ring's four sides: the front and back rows pair by pair from the left, then the
+// side columns between them.
+std::vector<Cell> ring_cells(const Ring& r) {
+    std::vector<Cell> cells;
+    for (int32_t x = r.left; x <= r.right; ++x)
+        for (const Cell c : {Cell{x, r.front}, Cell{x, r.back}})
+            cells.push_back(c);
+    for (int32_t y = r.front + 1; y < r.back; ++y)
+        for (const Cell c : {Cell{r.left, y}, Cell{r.right, y}})
+            cells.push_back(c);
+    return cells;
+}
+
 Cell turned(int32_t corner, Cell c) {
     Cell t{};
     turn_layout_cell(corner, c.x, c.y, t.x, t.y);
@@ -217,13 +230,7 @@ public:
     // the front wall and a stair up the inside of each side wall, for lay_ring to plan later;
     // false when the ground leaves no room for it.
     bool keep_ring(const Ring& r, int16_t wall_code, int16_t tower_code, int16_t back_tower_code) {
-        std::vector<Cell> cells;
-        for (int32_t x = r.left; x <= r.right; ++x)
-            for (const Cell c : {Cell{x, r.front}, Cell{x, r.back}})
-                cells.push_back(c);
-        for (int32_t y = r.front + 1; y < r.back; ++y)
-            for (const Cell c : {Cell{r.left, y}, Cell{r.right, y}})
-                cells.push_back(c);
+        const std::vector<Cell> cells = ring_cells(r);
         for (const Cell& c : cells)
             if (!cell_free(c)) return false;
         const int32_t gate_x = (r.left + r.right) / 2;
@@ -297,13 +304,7 @@ public:
     // runs out it stops.
     void moat(int32_t step) {
         const Ring m{ring_.left - 3, ring_.right + 3, ring_.front - 3, ring_.back + 3};
-        std::vector<Cell> cells;
-        for (int32_t x = m.left; x <= m.right; ++x)
-            for (const Cell c : {Cell{x, m.front}, Cell{x, m.back}})
-                cells.push_back(c);
-        for (int32_t y = m.front + 1; y < m.back; ++y)
-            for (const Cell c : {Cell{m.left, y}, Cell{m.right, y}})
-                cells.push_back(c);
+        const std::vector<Cell> cells = ring_cells(m);
         for (const Cell& c : cells) {
             if (c.y == m.front && c.x >= gate_x_ - 3 && c.x <= gate_x_ + 3) continue;
             if (!cell_free(c)) continue;
