@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/cache_requests.h"
-
 constexpr int32_t MAP_BUFFER_WIDTH = 4056;
 constexpr int32_t MAP_BUFFER_HEIGHT = 2076;
 constexpr int32_t MAP_BUFFER_PITCH = 8112;  // bytes
@@ -37,12 +35,6 @@ inline uint16_t load_pixel16(const uint8_t* p) {
     uint16_t v;
     std::memcpy(&v, p, 2);
     return v;
-}
-
-// Asks for the cache line holding `p`, which a draw is about to write, to be held ready for
-// writing.
-inline void ask_for_line(const void* p) {
-    ask_to_write(p);
 }
 
 // Copies `bytes` bytes (at least 2) of a short run: fixed-size moves the compiler keeps inline,

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/core/cache_requests.h"
 #include "engine/gfx/blend_tables.h"
 
 TileDrawState tile_draw_state;
@@ -475,8 +476,8 @@ void ask_for_rows_ahead(const BlitTarget& map, const TileDrawState& state, int32
     const int32_t end = std::min({rows, foot + kRowsAhead, map.band_last});
     for (int32_t m = first + (half ? first & 1 : 0); m < end; m += half ? 2 : 1) {
         const uint16_t* at = map.row(half ? m / 2 : m) + column;
-        ask_for_line(at);
-        ask_for_line(at + STRIP_ROW_PIXELS);
+        ask_to_write(at);
+        ask_to_write(at + STRIP_ROW_PIXELS);
     }
 }
 
