@@ -540,6 +540,50 @@ TEST_F(PlayMapTest, TheMarketBuysAndSellsThroughItsChore) {
     EXPECT_EQ(me.trade_notice, 2);
 }
 
+// The build buttons of the buildings a player keeps one of, or adds on to, bring the view to the
+// one he has (the start's goods yard and granary; an armoury, barracks and mercenary post put up
+// later); while he has none the view stays where it was.
+TEST_F(PlayMapTest, ChoosingABuildingThePlayerHasBringsTheViewToIt) {
+    struct Case {
+        const char* what;
+        int32_t type;
+        int32_t page_x, button_x, button_y;  // the page buttons' row is at y 746
+        int32_t put_x, put_y;                // where it is put up; 0: the start's own
+    };
+    const Case cases[] = {
+        {"goods yard", STRUCT_GOODS_YARD, 276, 374, 665, 0, 0},
+        {"granary", STRUCT_GRANARY, 570, 178, 665, 0, 0},
+        {"armoury", STRUCT_ARMOURY, 178, 570, 665, 141, 129},
+        {"barracks", STRUCT_BARRACKS2, 178, 178, 705, 150, 140},
+        {"mercenary post", STRUCT_BARRACKS, 178, 276, 705, 112, 112},
+    };
+    const auto view_after_choosing = [this](const Case& c) {
+        map_view.centre_on_xy(230, 300);
+        click(c.page_x, 746);
+        click(c.button_x, c.button_y);
+        return map_view.centre_view_tile();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        map_view.centre_on_xy(230, 300);
+        const int32_t elsewhere = map_view.centre_view_tile();
+        int32_t row = structure_table.find_structure_of_type(1, c.type);
+        if (c.put_x != 0) {
+            ASSERT_EQ(row, 0);
+            EXPECT_EQ(view_after_choosing(c), elsewhere) << "none to show";
+            row = place_finished(c.type, c.put_x, c.put_y);
+        }
+        ASSERT_GT(row, 0);
+        const Structure& s = structure_table[row];
+        map_view.centre_on_xy(s.tile_x + 1, s.tile_y + 1);
+        const int32_t at_it = map_view.centre_view_tile();
+        ASSERT_NE(at_it, elsewhere);
+        EXPECT_EQ(view_after_choosing(c), at_it);
+        EXPECT_EQ(placement_mode, structure_type_to_build_kind(c.type)) << "and it is chosen";
+        placement_mode = 0;
+    }
+}
+
 // The menu bar's reports button opens the overview, whose buttons open the pages.
 TEST_F(PlayMapTest, TheReportsButtonOpensTheOverviewAndItsPages) {
     click(859, 753);
