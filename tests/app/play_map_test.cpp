@@ -18,7 +18,6 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "frontend/front_end_menus.h"
-#include "frontend/front_end_state.h"
 #include "net/net_session.h"
 #include "platform/screen.h"
 #include "rules/game_session.h"
@@ -269,7 +268,7 @@ TEST_F(PlayMapTest, AWorkshopsPanelChoosesItsNextProductAndSwitchesItsTypeOff) {
 // A game that leaves a weapon out (a game type, a mission's list) shows its workshop no button
 // for it: a click where it would stand chooses nothing, and the next piece stays as it was.
 TEST_F(PlayMapTest, AWeaponTheGameLeavesOutHasNoProductButton) {
-    front_end_state.weapon_availability[size_t(GOODS_CROSSBOWS - GOODS_BOWS)] = 0;
+    game_session.weapon_availability[size_t(GOODS_CROSSBOWS - GOODS_BOWS)] = 0;
     const int32_t fletcher = place_finished(STRUCT_FLETCHERS_WORKSHOP, 112, 112);
     ASSERT_GT(fletcher, 0);
     open_panel(fletcher);
@@ -277,7 +276,27 @@ TEST_F(PlayMapTest, AWeaponTheGameLeavesOutHasNoProductButton) {
     click_and_apply(612, 683);  // where crossbows would stand
     EXPECT_EQ(players[1].ui_word_16, GOODS_BOWS);
     EXPECT_EQ(structure_table[fletcher].next_product, GOODS_BOWS);
-    front_end_state.weapon_availability.fill(1);
+    game_session.weapon_availability.fill(1);
+}
+
+// A product chore for a weapon the game leaves out, as another machine or a script may still send
+// it without the panel, changes nothing when it comes due; the same chore for a weapon the game
+// has is carried out.
+TEST_F(PlayMapTest, AProductChoreForAWeaponTheGameLeavesOutIsRefused) {
+    const int32_t fletcher = place_finished(STRUCT_FLETCHERS_WORKSHOP, 112, 112);
+    ASSERT_GT(fletcher, 0);
+    const Structure& s = structure_table[fletcher];
+    ASSERT_EQ(s.next_product, GOODS_BOWS);
+    for (const bool left_out : {true, false}) {
+        SCOPED_TRACE(left_out ? "crossbows left out" : "crossbows in the game");
+        game_session.weapon_availability[size_t(GOODS_CROSSBOWS - GOODS_BOWS)] = left_out ? 0 : 1;
+        net_session.chore_args = {fletcher, GOODS_CROSSBOWS, s.serial, 0, 0, 0};
+        ASSERT_TRUE(net_session.issue_chore(CHORE_SET_PRODUCT));
+        const int32_t due = game_session.turn + net_session.chore_latency;
+        for (int32_t i = 0; i < 200 && game_session.turn <= due + 1; ++i)
+            frames(1);
+        EXPECT_EQ(s.next_product, left_out ? GOODS_BOWS : GOODS_CROSSBOWS);
+    }
 }
 
 // A workshop's panel says what its worker makes and what comes next, or what he waits for: a
