@@ -284,7 +284,7 @@ void pump_one_message() {
 template <typename Block>
 void clear_stored_block(Block& block) {
     static_assert(std::is_trivially_copyable_v<Block>);
-    std::memset(static_cast<void*>(&block), 0, sizeof block);
+    platform::zero_memory(&block, sizeof block);
 }
 
 }  // namespace
