@@ -140,11 +140,12 @@ void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32
     const bool checked =
         sprite_bank.gm1_headers[size_t(sprite_bank.image_file[size_t(image)])].type ==
         GM1_TYPE_TILE;
-    const RleSprite part{
+    RleSprite part{
         h.upper_width,
         h.offset_y + 7,
         {sprite_bank.image_data(image) + kTileDiamondBytes, size_t(size - kTileDiamondBytes)},
         checked ? 2 : 0};
+    if (frame.target.half_size) part.half = sprite_bank.half_form(image, part, 0);
     SpriteBank::watch_area(x + h.upper_x, top_y - h.offset_y, x + h.upper_x + part.width,
                            top_y - h.offset_y + part.height);
     if (shaded) {
@@ -2257,6 +2258,8 @@ void MapView::draw_picture() {
     // The shading tables are built on first use; built here, before the bands start, the drawing
     // threads only read them.
     blend_tables_for(frame.target.pixel_format);
+    // The half forms are let go here, when they are full, while no band draws.
+    sb.trim_half_forms();
 
     mouse_pixel = pixel_under_mouse();
     if (mouse_pixel >= 0) frame.mouse = display.buffer_pixels + mouse_pixel;

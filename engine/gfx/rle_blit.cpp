@@ -284,6 +284,50 @@ void draw_span_lines(const BlitTarget& t, int32_t x, int32_t y, int32_t height, 
     }
 }
 
+// The lines of an image's half form (rle_half_spans), clipped as draw_lines does at half scale;
+// false, having drawn nothing, when the clip leaves out an odd number of the image's first lines
+// (the lines drawn are then the odd ones, which the form does not hold).
+template <class Op>
+bool draw_half_form(const BlitTarget& t, int32_t x, int32_t y, int32_t height, const Op& op,
+                    const uint8_t* form) {
+    using Source = typename Op::Source;
+    const FirstLines first = first_lines(t, y, true);
+    const int32_t skip = first.line;
+    if (skip & 1) return false;
+    if (height <= skip) return true;
+    uint16_t* const base = t.row(0) + x / 2;
+    const intptr_t stride = t.pitch / 2;
+    for (int32_t line = skip; line < height; line += 2) {
+        const int32_t row_y = y + line;
+        if (row_y < first.written) continue;
+        uint16_t* row = base + intptr_t(row_y / 2) * stride;
+        uint32_t at;
+        std::memcpy(&at, form + size_t(line / 2) * 4, 4);
+        const uint8_t* p = form + at;
+        const int32_t count = load16(p);
+        p += 2;
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t column = load16(p), n = load16(p + 2);
+            uint16_t* d = row + column;
+            p += 4;
+            if constexpr (std::is_same_v<Op, CopyOp>) {
+                copy_short_run(d, p, size_t(n) * 2);
+            } else {
+                for (int32_t i = 0; i < n; ++i) {
+                    const Source s = load_pixel(p + size_t(i) * sizeof(Source), Source{});
+                    if constexpr (source_only<Op>) {
+                        d[i] = op.prepare(s);
+                    } else {
+                        d[i] = op.apply(op.prepare(s), d[i], 0);
+                    }
+                }
+            }
+            p += size_t(n) * sizeof(Source);
+        }
+    }
+    return true;
+}
+
 // The frame every blitter shares: row clip, the x < 0 rule, the caller's bounds, the top clip by
 // whole lines, then the lines. `counter` is the half-scale column counter's start.
 template <class Op>
@@ -304,6 +348,7 @@ void decode(const BlitTarget& t, int32_t x, int32_t y, const RleSprite& sprite, 
         return;
     }
 
+    if (half && sprite.half && draw_half_form(t, x, y, height, op, sprite.half)) return;
     if constexpr (sizeof(Source) == 1) {
         if (sprite.spans) return draw_span_lines(t, x, y, height, op, sprite.spans, half, counter);
     }

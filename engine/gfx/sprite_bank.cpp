@@ -734,6 +734,8 @@ void SpriteBank::commit_gm1(int32_t file, const Gm1Staged& g) {
         image_sizes[size_t(image)] = int32_t(g.data_size[i]);
         image_offsets[size_t(image)] = int32_t(g.pool_at[i]);
         palette_span_form[size_t(image)] = nullptr;
+        for (std::atomic<const uint8_t*>& form : half_forms[size_t(image)])
+            form.store(nullptr, std::memory_order_relaxed);
     }
     gm1_headers[size_t(file)] = g.header;
     if (g.header.type == GM1_TYPE_PALETTE) convert_palette_set_to_565(file);
@@ -750,6 +752,71 @@ void SpriteBank::clear_palette_spans() {
     palette_span_blocks.clear();
     palette_span_free = nullptr;
     palette_span_room = 0;
+    forget_half_forms();
+}
+
+void SpriteBank::forget_half_forms() {
+    for (const int32_t g : half_images)
+        for (std::atomic<const uint8_t*>& form : half_forms[size_t(g)])
+            form.store(nullptr, std::memory_order_relaxed);
+    half_images.clear();
+    half_blocks.clear();
+    half_free = nullptr;
+    half_room = 0;
+    half_bytes = 0;
+    half_full = false;
+}
+
+void SpriteBank::trim_half_forms() {
+    if (half_full) forget_half_forms();
+}
+
+size_t SpriteBank::half_form_bytes() const {
+    std::lock_guard lock(palette_span_lock);
+    return half_bytes;
+}
+
+const uint8_t* SpriteBank::half_form(int32_t g, const RleSprite& sprite, int32_t parity) const {
+    if (g <= 0 || g >= kMaxImages || (parity != 0 && parity != 1)) return nullptr;
+    std::atomic<const uint8_t*>& made = half_forms[size_t(g)][size_t(parity)];
+    if (const uint8_t* form = made.load(std::memory_order_acquire))
+        return form == &no_spans ? nullptr : form;
+    const int32_t bytes_per_pixel = sprite.checked_pixel_bytes;
+    if (bytes_per_pixel != 1 && bytes_per_pixel != 2) return nullptr;
+    std::lock_guard lock(palette_span_lock);
+    if (const uint8_t* form = made.load(std::memory_order_relaxed))
+        return form == &no_spans ? nullptr : form;
+    if (half_full) return nullptr;
+    const std::vector<uint8_t> spans = rle_half_spans(sprite.data, sprite.width, sprite.height,
+                                                      bytes_per_pixel, parity, true);
+    const bool first = half_forms[size_t(g)][size_t(1 - parity)].load(
+                           std::memory_order_relaxed) == nullptr;
+    if (spans.empty()) {
+        if (first) half_images.push_back(g);
+        made.store(&no_spans, std::memory_order_release);
+        return nullptr;
+    }
+    // Each form on a 16-byte boundary.
+    const size_t bytes = (spans.size() + 15) & ~size_t(15);
+    if (half_bytes + bytes > kHalfFormBytes) {
+        half_full = true;
+        return nullptr;
+    }
+    if (half_room < bytes) {
+        constexpr size_t kBlockBytes = size_t(1) << 20;
+        const size_t block = std::max(kBlockBytes, bytes);
+        half_blocks.push_back(std::make_unique<uint8_t[]>(block));
+        half_free = half_blocks.back().get();
+        half_room = block;
+    }
+    std::memcpy(half_free, spans.data(), spans.size());
+    const uint8_t* form = half_free;
+    if (first) half_images.push_back(g);
+    made.store(form, std::memory_order_release);
+    half_free += bytes;
+    half_room -= bytes;
+    half_bytes += bytes;
+    return form;
 }
 
 const uint8_t* SpriteBank::palette_spans(int32_t g) const {
@@ -869,12 +936,18 @@ void SpriteBank::draw_image(int32_t file, int32_t frame, int32_t x, int32_t y) {
     const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
     if (is_rle_type(type) && type != GM1_TYPE_GLYPH) {
         if (const BlitTarget t = blit_target(BlitUse::plain); t.pixels)
-            blit_rle(t, x, y, image_sprite(g));
+            blit_rle(t, x, y, scaled_sprite(g, t, 0));
     } else if (type == GM1_TYPE_PALETTE) {
         const uint16_t* palette = chosen_palette(direct_palette_colour != 0);
         if (const BlitTarget t = blit_target(BlitUse::blended); t.pixels && palette)
-            blit_rle_palette(t, x, y, image_sprite(g), Palette(palette, 256));
+            blit_rle_palette(t, x, y, scaled_sprite(g, t, x & 1), Palette(palette, 256));
     }
+}
+
+RleSprite SpriteBank::scaled_sprite(int32_t g, const BlitTarget& target, int32_t parity) const {
+    RleSprite sprite = image_sprite(g);
+    if (target.half_size) sprite.half = half_form(g, sprite, parity);
+    return sprite;
 }
 
 void SpriteBank::draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32_t y,
@@ -888,10 +961,11 @@ void SpriteBank::draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32
     const BlitTarget t = blit_target(BlitUse::blended);
     if (!t.pixels) return;
     if (is_rle_type(type) && type != GM1_TYPE_GLYPH) {
-        blit_rle_shaded(t, x, y, image_sprite(g), level);
+        blit_rle_shaded(t, x, y, scaled_sprite(g, t, 0), level);
     } else if (type == GM1_TYPE_PALETTE) {
         if (const uint16_t* palette = chosen_palette(false))
-            blit_rle_palette_shaded(t, x, y, image_sprite(g), Palette(palette, 256), level);
+            blit_rle_palette_shaded(t, x, y, scaled_sprite(g, t, x & 1), Palette(palette, 256),
+                                    level);
     }
 }
 
