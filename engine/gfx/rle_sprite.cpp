@@ -130,7 +130,8 @@ std::vector<uint8_t> rle_palette_spans(std::span<const uint8_t> data, int32_t wi
 
 std::vector<uint8_t> rle_half_spans(std::span<const uint8_t> data, int32_t width, int32_t height,
                                     int32_t bytes_per_pixel, int32_t parity, bool checked) {
-    if (width <= 0 || height <= 0 || width > 0xFFFF || (bytes_per_pixel != 1 && bytes_per_pixel != 2))
+    if (width <= 0 || height <= 0 || width > 0xFFFF ||
+        (bytes_per_pixel != 1 && bytes_per_pixel != 2))
         return {};
     const size_t bpp = size_t(bytes_per_pixel);
     const int32_t lines = (height + 1) / 2;
@@ -157,7 +158,8 @@ std::vector<uint8_t> rle_half_spans(std::span<const uint8_t> data, int32_t width
             for (int32_t i = (parity + column) & 1; i < n; i += 2) {
                 const size_t d = size_t(parity + column + i) / 2;
                 written[d] = 1;
-                std::memcpy(pixels.data() + d * bpp, kind == RLE_COPY ? p + size_t(i) * bpp : p, bpp);
+                std::memcpy(pixels.data() + d * bpp, kind == RLE_COPY ? p + size_t(i) * bpp : p,
+                            bpp);
             }
         };
         if (checked) {

@@ -105,6 +105,7 @@ void SpriteBank::construct(int32_t pool_bytes, int32_t picture_area_bytes) {
     image_offsets.fill(0);
     image_file.fill(0);
     clear_palette_spans();
+    half_form_budget = kHalfFormBytes;
     first_image.fill(0);
     indexed_picture.clear();
 
@@ -787,10 +788,10 @@ const uint8_t* SpriteBank::half_form(int32_t g, const RleSprite& sprite, int32_t
     if (const uint8_t* form = made.load(std::memory_order_relaxed))
         return form == &no_spans ? nullptr : form;
     if (half_full) return nullptr;
-    const std::vector<uint8_t> spans = rle_half_spans(sprite.data, sprite.width, sprite.height,
-                                                      bytes_per_pixel, parity, true);
-    const bool first = half_forms[size_t(g)][size_t(1 - parity)].load(
-                           std::memory_order_relaxed) == nullptr;
+    const std::vector<uint8_t> spans =
+        rle_half_spans(sprite.data, sprite.width, sprite.height, bytes_per_pixel, parity, true);
+    const bool first =
+        half_forms[size_t(g)][size_t(1 - parity)].load(std::memory_order_relaxed) == nullptr;
     if (spans.empty()) {
         if (first) half_images.push_back(g);
         made.store(&no_spans, std::memory_order_release);
@@ -798,7 +799,7 @@ const uint8_t* SpriteBank::half_form(int32_t g, const RleSprite& sprite, int32_t
     }
     // Each form on a 16-byte boundary.
     const size_t bytes = (spans.size() + 15) & ~size_t(15);
-    if (half_bytes + bytes > kHalfFormBytes) {
+    if (half_bytes + bytes > half_form_budget) {
         half_full = true;
         return nullptr;
     }

@@ -301,15 +301,18 @@ struct SpriteBank {
 
     // Images drawn at half scale (the zoomed-out map view) are drawn from their half forms
     // (rle_half_spans), one for each column parity, made the first time an image is drawn so and
-    // kept for as long as the forms made so far take at most `kHalfFormBytes`. Past that no more
-    // are made (the images draw from their run-length data as before) until `trim_half_forms`
-    // forgets them all: the map view calls it before a frame, when no band is drawing.
+    // kept for as long as the forms made so far take at most `half_form_budget` bytes. Past that
+    // no more are made (the images draw from their run-length data as before) until
+    // `trim_half_forms` forgets them all: the map view calls it before a frame, when no band is
+    // drawing.
     static constexpr size_t kHalfFormBytes = size_t(16) << 20;
+    size_t half_form_budget = kHalfFormBytes;
     // The half form of image g's run-length part `sprite` (the image's own, or a tile's part
     // above its diamond: always the same one for an image), made now if it is not yet; null when
     // the part was not checked whole as it stands or there is no room.
     const uint8_t* half_form(int32_t g, const RleSprite& sprite, int32_t parity) const;
     void trim_half_forms();
+    void forget_half_forms();
     // image_sprite(g) with its half form when `target` draws at half scale; `parity` is the column
     // counter's start the blitter will use (palette images: x's lowest bit; others 0).
     RleSprite scaled_sprite(int32_t g, const BlitTarget& target, int32_t parity) const;
@@ -371,7 +374,6 @@ private:
     const uint8_t* palette_spans(int32_t g) const;
     // Forgets the span forms and the half forms (the images they were made from are going).
     void clear_palette_spans();
-    void forget_half_forms();
     int32_t load_picture(const std::string& path, bool convert);
     // Reads a picture file into the picture area at `at`, converts it when asked and checks it;
     // a refused file gets a line on stderr naming it and the reason.
