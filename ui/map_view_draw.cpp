@@ -894,8 +894,11 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
     draw_tile_flies(t, x, row_y, ground, drop);
     draw_tile_reserved_flies(t, x, row_y, drop);
     draw_big_veg(t, x, row_y + drop, ground);
+    // Zoomed out a strip writes a quarter of its pixels: drawing the rows that the tiles in front
+    // cover again costs less than finding them.
     const int32_t covered = inner && top > 0 && top < 255 && !frame.plan_view &&
-                                    map_view.debug_tile_display == 0 && row_y + drop - ground >= 0
+                                    !frame.target.half_size && map_view.debug_tile_display == 0 &&
+                                    row_y + drop - ground >= 0
                                 ? strip_rows_covered(row_y, ground, drop, top, front)
                                 : 0;
     if (inner && top > covered && top < 255 && !frame.plan_view) {

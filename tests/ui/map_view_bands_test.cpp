@@ -262,8 +262,9 @@ TEST_F(MapViewBandsTest, ADrawReachingPastTheBandsIsDrawnWholeThenAllowedFor) {
 }
 
 // Zoomed out, figures, fires and the towers' tall parts are drawn from the half forms the sprite
-// bank keeps: the frame is the frame drawn from their runs, whole and in bands, with room for
-// every form, for some (past its room a draw reads the runs) or for none.
+// bank keeps, and the hills' strips are drawn whole (the rows the tiles in front cover are not
+// looked for): the frame is the golden one, and the frame drawn from the runs, whole and in
+// bands, with room for every form, for some (past its room a draw reads the runs) or for none.
 TEST_F(MapViewBandsTest, AZoomedOutFrameFromTheHalfFormsIsTheFrameFromTheRuns) {
     // Figures at odd as well as even columns: palette images keep the columns of x's parity.
     for (int32_t row = 1; row < 900; ++row)
@@ -280,6 +281,11 @@ TEST_F(MapViewBandsTest, AZoomedOutFrameFromTheHalfFormsIsTheFrameFromTheRuns) {
     };
     const std::vector<uint16_t> runs = frame_with(0, 1);
     EXPECT_EQ(sprite_bank.half_form_bytes(), 0u);
+    // The picture as it was drawn before either the forms or the strips drawn whole zoomed out.
+    uint64_t hash = 1469598103934665603ull;
+    for (const uint16_t p : runs)
+        hash = (hash ^ p) * 1099511628211ull;
+    EXPECT_EQ(hash, 0xb17c852ca233e16cull);
     const struct {
         size_t budget;
         bool all;
