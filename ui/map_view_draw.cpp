@@ -145,7 +145,11 @@ void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32
         h.offset_y + 7,
         {sprite_bank.image_data(image) + kTileDiamondBytes, size_t(size - kTileDiamondBytes)},
         checked ? 2 : 0};
-    if (frame.target.half_size) part.half = sprite_bank.half_form(image, part, 0);
+    if (frame.target.half_size) {
+        part.half = sprite_bank.half_form(image, part, 0);
+    } else {
+        part.runs = sprite_bank.run_form(image, part);
+    }
     SpriteBank::watch_area(x + h.upper_x, top_y - h.offset_y, x + h.upper_x + part.width,
                            top_y - h.offset_y + part.height);
     if (shaded) {
@@ -2261,8 +2265,8 @@ void MapView::draw_picture() {
     // The shading tables are built on first use; built here, before the bands start, the drawing
     // threads only read them.
     blend_tables_for(frame.target.pixel_format);
-    // The half forms are let go here, when they are full, while no band draws.
-    sb.trim_half_forms();
+    // The sprites' prepared forms are let go here, when they are full, while no band draws.
+    sb.trim_prepared_forms();
 
     mouse_pixel = pixel_under_mouse();
     if (mouse_pixel >= 0) frame.mouse = display.buffer_pixels + mouse_pixel;

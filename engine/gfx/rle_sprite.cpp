@@ -193,3 +193,72 @@ std::vector<uint8_t> rle_half_spans(std::span<const uint8_t> data, int32_t width
     }
     return out;
 }
+
+std::vector<uint8_t> rle_run_form(std::span<const uint8_t> data, int32_t width, int32_t height,
+                                  bool checked) {
+    if (width <= 0 || height <= 0 || width > 0x7FFF) return {};
+    std::vector<uint8_t> out(size_t(height) * 4);
+    auto put16 = [&out](uint16_t v) {
+        const size_t at = out.size();
+        out.resize(at + 2);
+        std::memcpy(out.data() + at, &v, 2);
+    };
+    auto pixel = [](const uint8_t* p) {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    };
+    RleCursor r(data, width, 2);
+    for (int32_t line = 0; line < height; ++line) {
+        const uint32_t start = uint32_t(out.size());
+        std::memcpy(out.data() + size_t(line) * 4, &start, 4);
+        const size_t count_at = out.size();
+        put16(0);
+        uint16_t count = 0;
+        size_t head = 0;      // the open run's length word
+        int32_t end = -1;     // the column it reaches
+        bool fill = false;    // whether it is a fill
+        uint16_t colour = 0;  // a fill's colour
+        auto open = [&](int32_t column, bool is_fill) {
+            put16(uint16_t(column));
+            head = out.size();
+            put16(0);
+            fill = is_fill;
+            end = column;
+            ++count;
+        };
+        auto grow = [&](int32_t n) {
+            end += n;
+            uint16_t word;
+            std::memcpy(&word, out.data() + head, 2);
+            word = uint16_t((word & 0x8000) | ((word & 0x7FFF) + n));
+            std::memcpy(out.data() + head, &word, 2);
+        };
+        auto run = [&](uint8_t kind, int32_t column, int32_t n, const uint8_t* p) {
+            if (kind == RLE_SKIP) return;
+            const uint16_t v = pixel(p);
+            const bool as_fill = kind == RLE_FILL && n > 2;
+            if (as_fill) {
+                if (!(column == end && fill && v == colour)) {
+                    open(column, true);
+                    std::memcpy(out.data() + head, "\x00\x80", 2);
+                    put16(v);
+                    colour = v;
+                }
+                grow(n);
+                return;
+            }
+            if (!(column == end && !fill)) open(column, false);
+            for (int32_t i = 0; i < n; ++i)
+                put16(kind == RLE_FILL ? v : pixel(p + 2 * size_t(i)));
+            grow(n);
+        };
+        if (checked) {
+            r.line<false>(run);
+        } else if (!r.line(run)) {
+            return {};
+        }
+        std::memcpy(out.data() + count_at, &count, 2);
+    }
+    return out;
+}

@@ -105,7 +105,7 @@ void SpriteBank::construct(int32_t pool_bytes, int32_t picture_area_bytes) {
     image_offsets.fill(0);
     image_file.fill(0);
     clear_palette_spans();
-    half_form_budget = kHalfFormBytes;
+    prepared_form_budget = kPreparedFormBytes;
     first_image.fill(0);
     indexed_picture.clear();
 
@@ -735,7 +735,7 @@ void SpriteBank::commit_gm1(int32_t file, const Gm1Staged& g) {
         image_sizes[size_t(image)] = int32_t(g.data_size[i]);
         image_offsets[size_t(image)] = int32_t(g.pool_at[i]);
         palette_span_form[size_t(image)] = nullptr;
-        for (std::atomic<const uint8_t*>& form : half_forms[size_t(image)])
+        for (std::atomic<const uint8_t*>& form : prepared_forms[size_t(image)])
             form.store(nullptr, std::memory_order_relaxed);
     }
     gm1_headers[size_t(file)] = g.header;
@@ -753,33 +753,43 @@ void SpriteBank::clear_palette_spans() {
     palette_span_blocks.clear();
     palette_span_free = nullptr;
     palette_span_room = 0;
-    forget_half_forms();
+    forget_prepared_forms();
 }
 
-void SpriteBank::forget_half_forms() {
-    for (const int32_t g : half_images)
-        for (std::atomic<const uint8_t*>& form : half_forms[size_t(g)])
+void SpriteBank::forget_prepared_forms() {
+    for (const int32_t g : prepared_images)
+        for (std::atomic<const uint8_t*>& form : prepared_forms[size_t(g)])
             form.store(nullptr, std::memory_order_relaxed);
-    half_images.clear();
-    half_blocks.clear();
-    half_free = nullptr;
-    half_room = 0;
-    half_bytes = 0;
-    half_full = false;
+    prepared_images.clear();
+    prepared_blocks.clear();
+    prepared_free = nullptr;
+    prepared_room = 0;
+    prepared_bytes = 0;
+    prepared_full = false;
 }
 
-void SpriteBank::trim_half_forms() {
-    if (half_full) forget_half_forms();
+void SpriteBank::trim_prepared_forms() {
+    if (prepared_full) forget_prepared_forms();
 }
 
-size_t SpriteBank::half_form_bytes() const {
+size_t SpriteBank::prepared_form_bytes() const {
     std::lock_guard lock(palette_span_lock);
-    return half_bytes;
+    return prepared_bytes;
 }
 
 const uint8_t* SpriteBank::half_form(int32_t g, const RleSprite& sprite, int32_t parity) const {
-    if (g <= 0 || g >= kMaxImages || (parity != 0 && parity != 1)) return nullptr;
-    std::atomic<const uint8_t*>& made = half_forms[size_t(g)][size_t(parity)];
+    if (parity != 0 && parity != 1) return nullptr;
+    return prepared_form(g, sprite, parity);
+}
+
+const uint8_t* SpriteBank::run_form(int32_t g, const RleSprite& sprite) const {
+    if (sprite.checked_pixel_bytes != 2) return nullptr;
+    return prepared_form(g, sprite, 2);
+}
+
+const uint8_t* SpriteBank::prepared_form(int32_t g, const RleSprite& sprite, int32_t kind) const {
+    if (g <= 0 || g >= kMaxImages) return nullptr;
+    std::atomic<const uint8_t*>& made = prepared_forms[size_t(g)][size_t(kind)];
     if (const uint8_t* form = made.load(std::memory_order_acquire))
         return form == &no_spans ? nullptr : form;
     const int32_t bytes_per_pixel = sprite.checked_pixel_bytes;
@@ -787,36 +797,39 @@ const uint8_t* SpriteBank::half_form(int32_t g, const RleSprite& sprite, int32_t
     std::lock_guard lock(palette_span_lock);
     if (const uint8_t* form = made.load(std::memory_order_relaxed))
         return form == &no_spans ? nullptr : form;
-    if (half_full) return nullptr;
+    if (prepared_full) return nullptr;
     const std::vector<uint8_t> spans =
-        rle_half_spans(sprite.data, sprite.width, sprite.height, bytes_per_pixel, parity, true);
-    const bool first =
-        half_forms[size_t(g)][size_t(1 - parity)].load(std::memory_order_relaxed) == nullptr;
+        kind == 2
+            ? rle_run_form(sprite.data, sprite.width, sprite.height, true)
+            : rle_half_spans(sprite.data, sprite.width, sprite.height, bytes_per_pixel, kind, true);
+    bool first = true;
+    for (const std::atomic<const uint8_t*>& f : prepared_forms[size_t(g)])
+        first = first && f.load(std::memory_order_relaxed) == nullptr;
     if (spans.empty()) {
-        if (first) half_images.push_back(g);
+        if (first) prepared_images.push_back(g);
         made.store(&no_spans, std::memory_order_release);
         return nullptr;
     }
     // Each form on a 16-byte boundary.
     const size_t bytes = (spans.size() + 15) & ~size_t(15);
-    if (half_bytes + bytes > half_form_budget) {
-        half_full = true;
+    if (prepared_bytes + bytes > prepared_form_budget) {
+        prepared_full = true;
         return nullptr;
     }
-    if (half_room < bytes) {
+    if (prepared_room < bytes) {
         constexpr size_t kBlockBytes = size_t(1) << 20;
         const size_t block = std::max(kBlockBytes, bytes);
-        half_blocks.push_back(std::make_unique<uint8_t[]>(block));
-        half_free = half_blocks.back().get();
-        half_room = block;
+        prepared_blocks.push_back(std::make_unique<uint8_t[]>(block));
+        prepared_free = prepared_blocks.back().get();
+        prepared_room = block;
     }
-    std::memcpy(half_free, spans.data(), spans.size());
-    const uint8_t* form = half_free;
-    if (first) half_images.push_back(g);
+    std::memcpy(prepared_free, spans.data(), spans.size());
+    const uint8_t* form = prepared_free;
+    if (first) prepared_images.push_back(g);
     made.store(form, std::memory_order_release);
-    half_free += bytes;
-    half_room -= bytes;
-    half_bytes += bytes;
+    prepared_free += bytes;
+    prepared_room -= bytes;
+    prepared_bytes += bytes;
     return form;
 }
 
@@ -947,7 +960,11 @@ void SpriteBank::draw_image(int32_t file, int32_t frame, int32_t x, int32_t y) {
 
 RleSprite SpriteBank::scaled_sprite(int32_t g, const BlitTarget& target, int32_t parity) const {
     RleSprite sprite = image_sprite(g);
-    if (target.half_size) sprite.half = half_form(g, sprite, parity);
+    if (target.half_size) {
+        sprite.half = half_form(g, sprite, parity);
+    } else if (sprite.checked_pixel_bytes == 2) {
+        sprite.runs = run_form(g, sprite);
+    }
     return sprite;
 }
 

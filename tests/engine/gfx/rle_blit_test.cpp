@@ -328,6 +328,82 @@ TEST_P(RleBlitFormats, HalfFormsDrawAsTheRuns) {
     EXPECT_TRUE(rle_half_spans(data, 3, 4, 2, 0).empty());
 }
 
+// A 16-bit image drawn at full size from its run form matches the run-length drawing pixel for
+// pixel: copy runs that meet, fills of one colour that meet (past 32 pixels), fills of another
+// colour, fills of one and two pixels between copies, gaps and empty lines; with top and bottom
+// clips, a band's first row, plain and shaded.
+TEST_P(RleBlitFormats, RunFormsDrawAsTheRuns) {
+    constexpr int32_t w = 90, h = 7;
+    const Rle rle = Rle()
+                        .copy({1, 2, 3})
+                        .copy({4, 5})
+                        .fill(32, 9)
+                        .fill(20, 9)
+                        .fill(5, 10)
+                        .copy({6})
+                        .fill(2, 11)
+                        .copy({7, 8})
+                        .fill(1, 12)
+                        .skip(3)
+                        .fill(4, 13)
+                        .end()
+                        .end()
+                        .skip(10)
+                        .copy({14, 15, 16, 17})
+                        .fill(3, 18)
+                        .end()
+                        .fill(32, 19)
+                        .fill(32, 19)
+                        .fill(26, 19)
+                        .end()
+                        .skip(40)
+                        .fill(2, 20)
+                        .end()
+                        .copy({21})
+                        .skip(1)
+                        .copy({22})
+                        .end()
+                        .fill(9, 23)
+                        .copy({24, 25})
+                        .end();
+    ASSERT_TRUE(rle_is_valid(rle.bytes, w, h, 2));
+    const std::vector<uint8_t> form = rle_run_form(rle.bytes, w, h);
+    ASSERT_FALSE(form.empty());
+    EXPECT_EQ(rle_run_form(rle.bytes, w, h, true), form);
+    // The first line: three runs where there were eleven before the gap, then the fill.
+    EXPECT_EQ(form[h * 4] | form[h * 4 + 1] << 8, 5);
+    struct Case {
+        int32_t x, y, first_row, last_row, band_first, level;
+    };
+    for (const Case& k : {Case{2, 1, 0, 12, INT32_MIN / 2, 0}, Case{0, -2, 0, 12, INT32_MIN / 2, 0},
+                          Case{3, 2, 4, 6, INT32_MIN / 2, 0}, Case{1, 0, 0, 12, 3, 0},
+                          Case{4, 3, 0, 12, INT32_MIN / 2, 12}, Case{5, 0, 2, 12, 4, 20}}) {
+        SCOPED_TRACE(::testing::Message() << "x " << k.x << " y " << k.y << " clip " << k.first_row
+                                          << " band " << k.band_first);
+        std::array<Canvas, 2> c{Canvas(100, 12, format(), 0x1234),
+                                Canvas(100, 12, format(), 0x1234)};
+        for (int32_t i = 0; i < 2; ++i) {
+            c[i].target.first_row = k.first_row;
+            c[i].target.last_row = k.last_row;
+            c[i].target.band_first = k.band_first;
+            RleSprite s = rle.sprite(w, h);
+            s.checked_pixel_bytes = 2;
+            if (i) s.runs = form.data();
+            if (k.level) {
+                blit_rle_shaded(c[i].target, k.x, k.y, s, k.level);
+            } else {
+                blit_rle(c[i].target, k.x, k.y, s);
+            }
+        }
+        EXPECT_EQ(c[0].visible(), c[1].visible());
+        EXPECT_NE(c[0].count(0x1234), 100 * 12);
+        EXPECT_TRUE(c[1].guard_intact());
+    }
+    // Data that does not hold whole lines has no run form.
+    EXPECT_TRUE(rle_run_form({rle.bytes.data(), rle.bytes.size() / 2}, w, h).empty());
+    EXPECT_TRUE(rle_run_form(rle.bytes, 40, h).empty());
+}
+
 TEST(PaletteSlot, SwapStaysInsideTheDraw) {
     const std::array<int32_t, 9> map = {0, 1, 3, 4, 2, 6, 5, 7, 8};
     // Colour 1 takes slot map[4] on every draw: the trade does not stick.
