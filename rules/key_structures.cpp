@@ -294,9 +294,16 @@ namespace {
 
 constexpr int32_t kLadderRoutes = 2;
 
+// The pathing region the home point lies in now. The region stored with the slot is the one of
+// the day it was set: every relabelling renumbers the regions, and walls and moats cut them.
+int32_t region_at_slot(const KeyStructureSlot& slot) {
+    if (slot.tile <= 0 || slot.tile >= int32_t(world_map.region_layer.size())) return 0;
+    return world_map.region_layer[size_t(slot.tile)];
+}
+
 // The pathing region of a player's home point (his campground's slot).
 int32_t home_region_of(int32_t player) {
-    return players[player].key_structures[kCampgroundSlot].region;
+    return region_at_slot(players[player].key_structures[kCampgroundSlot]);
 }
 
 bool homes_connected(int32_t player, int32_t other, int32_t mode) {
@@ -406,7 +413,7 @@ bool Players::is_sealed_from_enemies(int32_t player) const {
     if (player < 1 || player >= kPlayerRows) return false;
     const KeyStructureSlot& camp = records[size_t(player)].key_structures[kCampgroundSlot];
     if (camp.structure == 0) return false;
-    const int32_t region = camp.region;
+    const int32_t region = region_at_slot(camp);
     if (region <= 0 || region >= kMaxRegions) return false;
     const int64_t tiles = map_search.region_tile_counts[size_t(region)];
     if (tiles < 300 || tiles * 4 > int64_t(map_search.labelled_tiles) * 3) return false;
@@ -417,7 +424,7 @@ bool Players::is_sealed_from_enemies(int32_t player) const {
                           net_session.computer_slots[size_t(other)] != 0;
         const KeyStructureSlot& theirs = records[size_t(other)].key_structures[kCampgroundSlot];
         if (held && theirs.structure != 0 && records[size_t(other)].lord_killed == 0 &&
-            theirs.region == region)
+            region_at_slot(theirs) == region)
             return false;
     }
     return true;

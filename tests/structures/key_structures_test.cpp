@@ -114,6 +114,17 @@ TEST_F(KeyStructuresTest, MapStartRegistersEverySignpostAndRemovalClearsItsPoint
 
 namespace {
 
+// Where two homes lie, as the region layer has them now; the slots keep the region of the day they
+// were set (1 for both), which walls and moats cut and relabelling renumbers since.
+void set_home_regions(int32_t region1, int32_t region2) {
+    const int32_t tile1 = map_rows.tile_index(100, 200), tile2 = map_rows.tile_index(300, 200);
+    players[1].key_structures[8].tile = tile1;
+    players[2].key_structures[8].tile = tile2;
+    players[1].key_structures[8].region = players[2].key_structures[8].region = 1;
+    world_map.region_layer[size_t(tile1)] = int16_t(region1);
+    world_map.region_layer[size_t(tile2)] = int16_t(region2);
+}
+
 TEST_F(KeyStructuresTest, PlayersInOneRegionReachEachOtherWithoutARoute) {
     const struct {
         int32_t keep1, keep2, region1, region2;
@@ -125,8 +136,7 @@ TEST_F(KeyStructuresTest, PlayersInOneRegionReachEachOtherWithoutARoute) {
     for (auto c : cases) {
         players[1].key_structures[0].structure = c.keep1;
         players[2].key_structures[0].structure = c.keep2;
-        players[1].key_structures[8].region = c.region1;
-        players[2].key_structures[8].region = c.region2;
+        set_home_regions(c.region1, c.region2);
         EXPECT_EQ(players.can_reach_player(1, 2), c.reach) << c.region1 << " " << c.region2;
         EXPECT_EQ(players.can_reach_player_home(2, 1), c.reach) << c.region1 << " " << c.region2;
     }
@@ -155,8 +165,9 @@ TEST_F(KeyStructuresTest, AHomeIsSealedOnlyInAPocketNoLivingEnemyShares) {
         world_map.map_size = c.map_size;
         map_search.region_tile_counts[kHome] = c.home_tiles;
         map_search.labelled_tiles = c.passable;
-        players[1].key_structures[8] = {11, 0, 0, 0, kHome, {}};
-        players[2].key_structures[8] = {12, 0, 0, 0, c.enemy_region, {}};
+        players[1].key_structures[8].structure = 11;
+        players[2].key_structures[8].structure = 12;
+        set_home_regions(kHome, c.enemy_region);
         players[2].lord_killed = c.enemy_lord_dead;
         players.game_state.team_of_player[2] = c.ally ? players.game_state.team_of_player[1] : 2;
         EXPECT_EQ(players.is_sealed_from_enemies(1), c.sealed)
