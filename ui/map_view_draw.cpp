@@ -2200,6 +2200,10 @@ void MapView::draw_picture() {
     WorldMap& w = world_map;
     SpriteBank& sb = sprite_bank;
     if (display.buffer_pixels == nullptr) return;
+    // What the frame draws is the view's own to account for: the map buffer's writes noted are
+    // everyone else's.
+    const bool noting = display.map_writes.noting;
+    display.map_writes.noting = false;
     frame_animation_reads.store(0, std::memory_order_relaxed);
     animation_words_read = 0;
     const int32_t screen_h = display.height > 0 ? display.height : 600;
@@ -2310,6 +2314,9 @@ void MapView::draw_picture() {
     sb.half_size = 0;
     sb.draw_target = saved_target;
     frame_animation_reads.fetch_or(animation_words_read, std::memory_order_relaxed);
+    display.map_writes.noting = noting;
+    // Drawn from anywhere but the frame loop, which keeps it, the picture is not the one kept.
+    display.map_writes.lose_all();
 }
 
 int32_t bands_as_needed(double seconds, int32_t bands, int32_t threads) {
@@ -2974,8 +2981,55 @@ int32_t MapView::pixel_under_mouse() const {
     return my * kMapBufferWidth + mx;
 }
 
+int64_t MapView::pixels_unlike_kept_picture() const {
+    const KeptMapArea& k = kept.picture;
+    if (frame_kept == 0 || display.buffer_pixels == nullptr ||
+        k.pixels.size() != size_t(k.width) * size_t(k.height))
+        return -1;
+    const MapWrites& writes = display.map_writes;
+    if (writes.everything) return 0;
+    int64_t stray = 0;
+    for (int32_t y = 0; y < k.height; ++y) {
+        const uint16_t* was = k.pixels.data() + size_t(y) * size_t(k.width);
+        const uint16_t* is =
+            display.buffer_pixels + size_t(k.y + y) * kMapBufferWidth + size_t(k.x);
+        if (std::memcmp(was, is, size_t(k.width) * 2) == 0) continue;
+        for (int32_t x = 0; x < k.width; ++x) {
+            if (was[x] == is[x]) continue;
+            const int32_t bx = k.x + x, by = k.y + y;
+            stray +=
+                std::none_of(writes.rects.begin(), writes.rects.end(), [&](const ScreenRect& r) {
+                    return bx >= r.x1 && bx < r.x2 && by >= r.y1 && by < r.y2;
+                });
+        }
+    }
+    return stray;
+}
+
+namespace {
+
+// The check OMBREVIA_CHECK_KEPT_PICTURE asks for, before a frame is drawn.
+void check_kept_picture(MapView& v) {
+    const int64_t stray = v.pixels_unlike_kept_picture();
+    if (stray < 0) return;
+    static int32_t checked = 0, unlike = 0;
+    ++checked;
+    if (stray > 0) {
+        ++unlike;
+        std::fprintf(stderr, "kept picture: frame %d has %lld pixels written unnoted\n",
+                     int(v.frames_drawn + v.frames_reused), static_cast<long long>(stray));
+    }
+    if (--v.kept_picture_checks > 0) return;
+    std::fprintf(stderr, "kept picture: %d frames checked, %d with pixels written unnoted\n",
+                 int(checked), int(unlike));
+    display.quit_request = 1;
+}
+
+}  // namespace
+
 void MapView::draw_frame() {
     if (display.buffer_pixels == nullptr) return;
+    if (kept_picture_checks > 0) check_kept_picture(*this);
     advance_animation();
     const uint32_t now = platform::clock_ms();
     const int32_t pixel = pixel_under_mouse();
@@ -2992,7 +3046,7 @@ void MapView::draw_frame() {
     const bool kept_stands = view_same && frame_kept != 0 && !kept.carries_on &&
                              kept.previews_ended == 0 && now - kept.drawn_ms < kLongestKeptMs;
     const bool same = kept_stands && world_same && moved == 0;
-    if (same && display.restore_map_view_area(kept.picture)) {
+    if (same && display.restore_map_view_writes(kept.picture)) {
         ++frames_reused;
         mouse_pixel = pixel;
         picked_structure = kept.picked_structure;
@@ -3018,7 +3072,7 @@ void MapView::draw_frame() {
     const bool in_part = kept_stands && draw_changed_rows_only != 0 && !world_changes.all &&
                          found.animation.size() == world_changes.rows.size() &&
                          !(zoom && cursor_icon.kind == 1000) && !shades_below_small_map(*this) &&
-                         display.restore_map_view_area(kept.picture);
+                         display.restore_map_view_writes(kept.picture);
     if (in_part) {
         for (size_t l = 0; l < world_changes.rows.size(); ++l) {
             if (!(found.animation[l] & moved)) continue;
@@ -3037,6 +3091,8 @@ void MapView::draw_frame() {
     changed_rows_asked = in_part ? &world_changes : nullptr;
     picture_drawn_over = in_part ? &kept.picture : nullptr;
     draw_picture();
+    // The buffer holds the picture kept of this frame (or none is kept, see frame_kept).
+    display.map_writes.clear();
     changed_rows_asked = nullptr;
     picture_drawn_over = nullptr;
     kept.animation = animation;

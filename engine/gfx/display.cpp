@@ -231,6 +231,7 @@ bool Display::create_directdraw() {
     map_buffer = ZeroedVector<uint16_t>(size_t(kMapBufferWidth) * kMapBufferHeight);
     screen_pixels = screen_surface.data();
     buffer_pixels = map_buffer.data();
+    map_writes.lose_all();
     pixel_format = platform::screen_pixel_format();
     init_pixel_format_constants();
     // Both surfaces hold pixels of the screen's format; videos are copied in that format.
@@ -481,6 +482,23 @@ bool Display::restore_map_view_area(const KeptMapArea& kept) {
         std::copy(from, from + a.width,
                   buffer_pixels + size_t(a.y + y) * kMapBufferWidth + size_t(a.x));
     }
+    return true;
+}
+
+bool Display::restore_map_view_writes(const KeptMapArea& kept) {
+    if (map_writes.everything) {
+        if (!restore_map_view_area(kept)) return false;
+        map_writes.clear();
+        return true;
+    }
+    if (!ready || buffer_pixels == nullptr) return false;
+    const KeptMapArea a = map_view_area(width, height);
+    if (kept.x != a.x || kept.y != a.y || kept.width != a.width || kept.height != a.height ||
+        kept.pixels.size() != size_t(a.width) * size_t(a.height))
+        return false;
+    for (const ScreenRect& r : map_writes.rects)
+        restore_map_view_part(kept, {r.y1, r.y2, r.x1, r.x2});
+    map_writes.clear();
     return true;
 }
 

@@ -67,6 +67,40 @@ struct MapBufferPart {
     int32_t first_column = INT32_MIN / 2, last_column = INT32_MAX / 2;
 };
 
+// What is drawn into the map buffer besides the map view's own drawing of its frame: the
+// interface's pieces that lie over the map, text and marks over it, a video played on it. The map
+// view draws each frame over the picture it kept of the last one and needs the buffer to hold that
+// picture again first: it puts back these rectangles alone rather than the whole view.
+struct MapWrites {
+    // Past this many rectangles every pixel is taken as written.
+    static constexpr size_t kMostRects = 4096;
+    // Off while the map view draws its frame (its drawing is its own to account for).
+    bool noting = true;
+    bool everything = false;
+    // Columns x1 .. x2 - 1 of rows y1 .. y2 - 1 of the map buffer, unclipped.
+    std::vector<ScreenRect> rects;
+    void note(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        if (!noting || everything || x1 >= x2 || y1 >= y2) return;
+        if (rects.size() >= kMostRects) {
+            note_everything();
+            return;
+        }
+        rects.push_back({x1, y1, x2, y2});
+    }
+    void note_everything() {
+        if (noting) lose_all();
+    }
+    // The buffer as a whole no longer holds what the map view kept (it was made anew).
+    void lose_all() {
+        everything = true;
+        rects.clear();
+    }
+    void clear() {
+        everything = false;
+        rects.clear();
+    }
+};
+
 struct Display {
     int32_t ready;
     int32_t desktop_width;
@@ -98,6 +132,7 @@ struct Display {
     uint32_t last_present_ms;
 
     std::vector<uint16_t> screen_surface;
+    MapWrites map_writes;
     // Made zeroed by the system: its pages are mapped as the map view first draws into them.
     ZeroedVector<uint16_t> map_buffer;
 
@@ -121,6 +156,9 @@ struct Display {
     // when it was set aside from another place or size.
     void keep_map_view_area(KeptMapArea& kept) const;
     bool restore_map_view_area(const KeptMapArea& kept);
+    // As restore_map_view_area, but copies back only what map_writes names as drawn over the
+    // part since, and forgets it.
+    bool restore_map_view_writes(const KeptMapArea& kept);
     // The same for the map-buffer rows first .. last - 1 of that part alone, as a frame drawn
     // again only in those rows does; `kept` holds the whole part (from keep_map_view_area).
     void clear_map_view_rows(int32_t first, int32_t last);
