@@ -2194,6 +2194,8 @@ void MapView::draw() {
     if (display.buffer_pixels == nullptr) return;
     advance_animation();
     draw_picture();
+    // Drawn outside the frame loop, which keeps its pictures, this one is not the one kept.
+    display.map_writes.lose_all();
 }
 
 void MapView::draw_picture() {
@@ -2315,8 +2317,6 @@ void MapView::draw_picture() {
     sb.draw_target = saved_target;
     frame_animation_reads.fetch_or(animation_words_read, std::memory_order_relaxed);
     display.map_writes.noting = noting;
-    // Drawn from anywhere but the frame loop, which keeps it, the picture is not the one kept.
-    display.map_writes.lose_all();
 }
 
 int32_t bands_as_needed(double seconds, int32_t bands, int32_t threads) {
@@ -3019,9 +3019,14 @@ void check_kept_picture(MapView& v) {
         std::fprintf(stderr, "kept picture: frame %d has %lld pixels written unnoted\n",
                      int(v.frames_drawn + v.frames_reused), static_cast<long long>(stray));
     }
+    // Rows the last present passed over that are not what it shows.
+    if (const int64_t stale = display.map_rows_unlike_shown(); stale > 0) {
+        ++unlike;
+        std::fprintf(stderr, "kept picture: frame %d shows %lld rows of an older picture\n",
+                     int(v.frames_drawn + v.frames_reused), static_cast<long long>(stale));
+    }
     if (--v.kept_picture_checks > 0) return;
-    std::fprintf(stderr, "kept picture: %d frames checked, %d with pixels written unnoted\n",
-                 int(checked), int(unlike));
+    std::fprintf(stderr, "kept picture: %d frames checked, %d amiss\n", int(checked), int(unlike));
     display.quit_request = 1;
 }
 

@@ -1,7 +1,9 @@
 // Runs the real program on a quick game standing still, with each frame's map buffer checked
 // before it is drawn: the frame is drawn over what it puts back of the last frame's picture, so
 // everything the interface drew over the map since (the panel's pieces over it, the date, the
-// goods line, the mission goals) must have been noted where it was drawn.
+// goods line, the mission goals) must have been noted where it was drawn; and the last present
+// compared with the frame it shows only the rows written since the one before, so every row it
+// passed over must be as the frame shows it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -41,8 +43,7 @@ TEST(KeptPictureProgram, EverythingDrawnOverTheStillMapIsPutBackFromWhereItWasNo
     const int status = wait_exit(pid, std::chrono::seconds(240));
     const std::string said = read_file(err);
     EXPECT_EQ(status, 0) << said;
-    EXPECT_NE(said.find("60 frames checked, 0 with pixels written unnoted"), std::string::npos)
-        << said;
+    EXPECT_NE(said.find("60 frames checked, 0 amiss"), std::string::npos) << said;
 }
 
 }  // namespace kept_picture_program_test
