@@ -1290,31 +1290,38 @@ private:
 // whole without bands measures no cell). A changed cell of a frame drawn in part reaches at most
 // what the cells about it reached and some (`allowed`, for the frame `allowed_frame`).
 struct CellReaches {
-    std::vector<std::array<int16_t, 4>> reach, allowed;
-    std::vector<uint32_t> frame, allowed_frame;
+    // What a band walking the cells asks of each: kept side by side, so that a cell passed over
+    // costs one line of memory.
+    struct Cell {
+        std::array<int16_t, 4> reach;
+        uint32_t frame;
+        // The cells whose drawing a change of this frame may alter (the changed ones, and those
+        // behind and beside them, whose strips and walls the cells in front cover) hold its
+        // number. Any other cell with a measure is drawn as it was, so a band passes over it
+        // unless what it drew reaches the band's rows and columns (while `passing` holds for
+        // the frame).
+        uint32_t near_frame;
+    };
+    static_assert(sizeof(Cell) == 16);
+    std::vector<Cell> cell;
+    std::vector<std::array<int16_t, 4>> allowed;
+    std::vector<uint32_t> allowed_frame;
     uint32_t valid_since = 0;  // 0: no measure counts
-    // The cells whose drawing a change of this frame may alter (the changed ones, and those behind
-    // and beside them, whose strips and walls the cells in front cover): `near_frame`. Any other
-    // cell with a measure is drawn as it was, so a band passes over it unless what it drew
-    // reaches the band's rows and columns (while `passing` holds for the frame).
-    std::vector<uint32_t> near_frame;
-    uint32_t passing = 0;  // the frame whose bands pass over such cells, 0 none
+    uint32_t passing = 0;      // the frame whose bands pass over such cells, 0 none
     void make() {
-        if (!reach.empty()) return;
-        reach.assign(size_t(kTileCount), {});
+        if (!cell.empty()) return;
+        cell.assign(size_t(kTileCount), {});
         allowed.assign(size_t(kTileCount), {});
-        frame.assign(size_t(kTileCount), 0);
         allowed_frame.assign(size_t(kTileCount), 0);
-        near_frame.assign(size_t(kTileCount), 0);
     }
     // Whether a band of frame `f` writing the rows first .. last - 1 and `columns` passes over
     // tile t, drawn at the left edge x of grid row l.
     bool passes_over(uint32_t f, int32_t t, int32_t l, int32_t x, int32_t first, int32_t last,
                      const std::vector<std::pair<int32_t, int32_t>>& columns) const {
         if (passing == 0 || passing != f || columns.empty() || !known(t) ||
-            near_frame[size_t(t)] == f)
+            cell[size_t(t)].near_frame == f)
             return false;
-        const std::array<int16_t, 4>& r = reach[size_t(t)];
+        const std::array<int16_t, 4>& r = cell[size_t(t)].reach;
         const int32_t y = 8 + 8 * l;
         if (y - r[0] >= last || y + r[1] <= first) return true;
         for (const auto& [a, b] : columns)
@@ -1322,8 +1329,8 @@ struct CellReaches {
         return true;
     }
     bool known(int32_t t) const {
-        return valid_since != 0 && !frame.empty() && t > 0 && t < kTileCount &&
-               frame[size_t(t)] >= valid_since;
+        return valid_since != 0 && !cell.empty() && t > 0 && t < kTileCount &&
+               cell[size_t(t)].frame >= valid_since;
     }
 };
 CellReaches cell_reaches;
@@ -1379,6 +1386,10 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
             const int32_t t = grid_cell(p + first_col + i);
             prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
                                  grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
+            if (some_columns && !cell_reaches.cell.empty())
+                if (const int32_t ahead = grid_cell(p + first_col + i + kPrefetchLayerCells / 2);
+                    ahead > 0 && ahead < kTileCount)
+                    ask_to_read(&cell_reaches.cell[size_t(ahead)]);
             if (some_columns &&
                 (!band->draws_cell(l, x0 + 32 * i) ||
                  cell_reaches.passes_over(band->frame_number, t, l, x0 + 32 * i, band->first_row,
@@ -1608,15 +1619,15 @@ bool keep_cell_reaches(const BandRun& run, bool whole) {
             const int32_t t = cell_tile(run.walk, r.row, r.column);
             if (t == 0) continue;
             const size_t i = size_t(t);
-            const bool anew = c.frame[i] != run.frame_number && (whole || !c.known(t));
+            const bool anew = c.cell[i].frame != run.frame_number && (whole || !c.known(t));
             const std::array<int32_t, 4> measured = {r.up, r.down, r.left, r.right};
             for (size_t e = 0; e < measured.size(); ++e) {
                 const auto v = int16_t(std::clamp<int32_t>(measured[e], 0, INT16_MAX));
-                c.reach[i][e] = anew ? v : std::max(c.reach[i][e], v);
+                c.cell[i].reach[e] = anew ? v : std::max(c.cell[i].reach[e], v);
                 if (c.allowed_frame[i] == run.frame_number && measured[e] > c.allowed[i][e])
                     within = false;
             }
-            c.frame[i] = run.frame_number;
+            c.cell[i].frame = run.frame_number;
         }
     return within;
 }
@@ -1640,7 +1651,7 @@ bool cells_allowed(const RowWalk& walk, int32_t rows, int32_t left, int32_t righ
             if (t <= 0 || t >= kTileCount) continue;
             if (!c.known(t)) return false;
             for (size_t e = 0; e < allowed.size(); ++e)
-                allowed[e] = std::max<int32_t>(allowed[e], c.reach[size_t(t)][e]);
+                allowed[e] = std::max<int32_t>(allowed[e], c.cell[size_t(t)].reach[e]);
         }
     }
     for (int32_t& a : allowed)
@@ -1955,7 +1966,7 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
                 for (int32_t i = from; i <= to; ++i)
                     if (const int32_t t = grid_cell(walk.place(m) + walk.first_col + i);
                         t > 0 && t < kTileCount)
-                        cells.near_frame[size_t(t)] = frame_number;
+                        cells.cell[size_t(t)].near_frame = frame_number;
             }
         }
         if (by_columns && c.right != kWholeRow &&
