@@ -150,6 +150,7 @@ void apply_loaded_header(const SectionHeader& h) {
 
 void after_load() {
     sound_system.settle_after_load();
+    game_session.settle_loaded_weapons();
     screen_saved_words.second_turn = game_session.turn;
     // Kept through the preparation after the load; the loader clamps it to the prepared map.
     map_view.scroll_x = screen_saved_words.camera[0];

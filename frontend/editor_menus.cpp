@@ -401,7 +401,7 @@ void start_new_editor_map() {
     editor_multiplayer_option() = 0;
     // Everything may be built and every weapon made on a new map until its scenario says not.
     scenario.make_every_row_available();
-    front_end_state.weapon_availability.fill(1);
+    game_session.weapon_availability.fill(1);
     editor_template_map() = 0;
     // A new map has no file name yet.
     editor_menus.map_named = 0;

@@ -489,7 +489,7 @@ void return_to_menus(int32_t net_mode, bool to_mission_list) {
         // A player who left or was kicked comes back to the connection panel, colours as new.
         net_session.entry_panel = NET_ENTRY_CONNECT;
         game_session.game_mode = GAME_MODE_SETUP_GAME;
-        front_end_state.weapon_availability.fill(1);
+        game_session.weapon_availability.fill(1);
         front_end_state.reset_player_colours();
         return sm.switch_screen(VIEW_NETWORK_ENTRY, 0);
     }

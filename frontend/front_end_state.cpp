@@ -15,7 +15,6 @@ constexpr uint32_t kFadeStepMs = 40;
 void FrontEndState::reset() {
     *this = {};
     difficulties.fill(1);
-    weapon_availability.fill(1);
     human_slots.fill(-1);
     reset_player_colours();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The front end's own words that several of its views share: the difficulty kept per list, the
-// weapon availability and player colours a game starts with, which slots are played by humans,
-// and the fade the set-up and map list views run on entry and before a game starts.
+// player colours a game starts with, which slots are played by humans, and the fade the set-up
+// and map list views run on entry and before a game starts.
 #include <array>
 #include <cstdint>
 
@@ -12,8 +12,7 @@ enum : int32_t {
 };
 
 struct FrontEndState {
-    std::array<int32_t, 6> difficulties;         // combat, economics, list kinds 0..3
-    std::array<int32_t, 6> weapon_availability;  // goods kinds 17..22
+    std::array<int32_t, 6> difficulties;  // combat, economics, list kinds 0..3
     std::array<int32_t, 9> player_colour_table;
     // The table as a game from the set-up started with, which the next set-up of a network
     // session gets back whatever the game did to it.

@@ -38,12 +38,10 @@
 namespace {
 
 constexpr int32_t kKeepBuildKind = 61, kKeepSide = 7, kKeepFacing = 15;
-constexpr int32_t kFirstSetupMission = 22;
 constexpr int32_t kSetupMapPlayMission = 28;
 constexpr int32_t kStartMonth = 6, kStartYear = 1181;
 constexpr int32_t kHillPosition = 5;
 constexpr int32_t kFlagOffsetX = 55, kKeepFlagRise = 90, kHillFlagRise = 124, kHillFlagColour = 5;
-constexpr int32_t kTwoWeaponsLessGame = 2;
 constexpr int32_t kMapCentre = 200;  // the centre tile of every map size
 constexpr int32_t kSlowSwitchMs = 10000;
 constexpr std::array<int32_t, 6> kMarketWords = {4, 4, 1, 0, 0, 0};
@@ -431,14 +429,9 @@ void begin_setup_game(const std::array<int32_t, 8>* layouts) {
     random_table.refill();
 
     game_session.game_mode = GAME_MODE_SETUP_GAME;
-    front_end_state.weapon_availability.fill(1);
     players.game_state.difficulty = 1;
     game_session.current_mission = kFirstSetupMission + setup_options.game_type;
-    if (setup_options.game_type == kTwoWeaponsLessGame) {
-        // This game type is played without the weapons of goods kinds 18 and 19.
-        front_end_state.weapon_availability[1] = 0;
-        front_end_state.weapon_availability[2] = 0;
-    }
+    game_session.allow_setup_game_weapons();
 
     const std::array<KeepPosition, 9> keeps = take_map_keeps();
     int32_t map_keeps = 0;
@@ -497,7 +490,7 @@ bool start_map_list_game(int32_t restart) {
     n.local_slot = local > 0 ? local : 1;
     const std::string name = std::string(m.remembered_name.data()) + ".map";
     if (!load_mission_map(name.c_str())) return false;
-    front_end_state.weapon_availability.fill(1);
+    game_session.weapon_availability.fill(1);
     const int32_t kind = std::clamp(m.list_kind, 0, 3);
     const int32_t difficulty = players.game_state.difficulty;
     front_end_state.difficulties[size_t(DIFFICULTY_LIST_KIND_0 + kind)] = difficulty;

@@ -67,13 +67,12 @@ struct SessionValues {
     int32_t local_slot;
     int32_t current_mission;
     int32_t jester_flag, lady_flag;
-    std::array<int32_t, 6> weapon_availability;
+    std::array<int32_t, kWeaponKinds> weapon_availability;
 
     static SessionValues keep() {
-        return {
-            players.game_state.difficulty,      game_session.game_mode,   net_session.local_slot,
-            game_session.current_mission,       game_session.jester_flag, game_session.lady_flag,
-            front_end_state.weapon_availability};
+        return {players.game_state.difficulty,   game_session.game_mode,   net_session.local_slot,
+                game_session.current_mission,    game_session.jester_flag, game_session.lady_flag,
+                game_session.weapon_availability};
     }
 };
 
@@ -168,7 +167,7 @@ bool load_mission_map(const char* map_name) {
 
     GameStateArea& g = players.game_state;
     g.difficulty = kept.difficulty;
-    front_end_state.weapon_availability = kept.weapon_availability;
+    game_session.weapon_availability = kept.weapon_availability;
     game_session.game_mode = kept.game_mode;
     game_session.turn = 1;
     game_session.current_mission = kept.current_mission;
@@ -206,9 +205,7 @@ bool load_mission_map(const char* map_name) {
     chimp_table.clear_all_shared_selections();
     reset_market();
     world_map.set_keep_clear_radius();
-    const BuildGroupFlags& groups = scenario.group_available;
-    front_end_state.weapon_availability = {groups.group_63, groups.group_67, groups.group_65,
-                                           groups.group_64, groups.group_68, groups.group_66};
+    game_session.weapon_availability = mission_weapons();
     announcement_queue.clear(platform::clock_ms());
     game_session.play_start_time = platform::clock_ms();
     screen_saved_words.play_time = 0;

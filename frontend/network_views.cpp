@@ -10,7 +10,6 @@
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "frontend/front_end_menus.h"
-#include "frontend/front_end_state.h"
 #include "frontend/mission_loading.h"
 #include "frontend/network_panels.h"
 #include "net/net_session.h"
@@ -122,7 +121,7 @@ void enter_network_from_menu() {
 
 void show_network_entry_view() {
     game_session.game_mode = GAME_MODE_SETUP_GAME;
-    front_end_state.weapon_availability.fill(1);
+    game_session.weapon_availability.fill(1);
     screen_manager.switch_screen(VIEW_NETWORK_ENTRY, 0);
 }
 

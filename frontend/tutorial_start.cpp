@@ -1,6 +1,5 @@
 #include "frontend/tutorial_start.h"
 
-#include "frontend/front_end_state.h"
 #include "frontend/mission_loading.h"
 #include "frontend/setup_rules.h"
 #include "rules/game_session.h"
@@ -22,7 +21,7 @@ bool start_tutorial() {
     game_session.current_mission = kTutorialMission;
     game_session.game_mode = GAME_MODE_TUTORIAL;
     // The lessons open the buildings one by one; no weapon is made.
-    front_end_state.weapon_availability.fill(0);
+    game_session.weapon_availability.fill(0);
     players.init_teams();
     claim_local_slot();
     if (!load_mission_map(kTutorialMap)) {

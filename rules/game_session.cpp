@@ -6,6 +6,7 @@
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "rules/scenario.h"
 
 GameSession game_session;
 InterfaceRequests interface_requests;
@@ -19,6 +20,8 @@ constexpr std::array<int32_t, 3> kTrailBaseStart = {13200, 13560, 13560};
 constexpr std::array<int32_t, 3> kTrailMissions = {50, 30, 20};
 constexpr int32_t kJesterMission = 7;
 constexpr int32_t kLadyMission = 11;
+// This set-up game type is played without crossbows and spears.
+constexpr int32_t kTwoWeaponsLessGame = 2;
 
 // A household member the campaign has not granted yet leaves the castle.
 void remove_recorded_chimp(RowSerial& recorded) {
@@ -43,8 +46,44 @@ void GameSession::construct() {
     serial_counter = 1;
     game_speed = kDefaultGameSpeed;
     game_speed_factor = 1;
+    weapon_availability.fill(1);
     compute_trail_start_times(0);
     interface_requests = {};
+}
+
+bool GameSession::weapon_allowed(int32_t goods) const {
+    if (goods < GOODS_BOWS || goods >= GOODS_BOWS + kWeaponKinds) return true;
+    return weapon_availability[size_t(goods - GOODS_BOWS)] != 0;
+}
+
+void GameSession::allow_setup_game_weapons() {
+    weapon_availability.fill(1);
+    if (current_mission == kFirstSetupMission + kTwoWeaponsLessGame) {
+        weapon_availability[size_t(GOODS_CROSSBOWS - GOODS_BOWS)] = 0;
+        weapon_availability[size_t(GOODS_SPEARS - GOODS_BOWS)] = 0;
+    }
+}
+
+void GameSession::settle_loaded_weapons() {
+    for (const int32_t word : weapon_availability)
+        if (word != 0) return;
+    switch (game_mode) {
+        case GAME_MODE_TUTORIAL:
+            return;
+        case GAME_MODE_SETUP_GAME:
+            return allow_setup_game_weapons();
+        case GAME_MODE_COMBAT_CAMPAIGN:
+        case GAME_MODE_ECONOMIC_CAMPAIGN:
+            weapon_availability = mission_weapons();
+            return;
+        default:
+            weapon_availability.fill(1);
+    }
+}
+
+std::array<int32_t, kWeaponKinds> mission_weapons() {
+    const BuildGroupFlags& g = scenario.group_available;
+    return {g.group_63, g.group_67, g.group_65, g.group_64, g.group_68, g.group_66};
 }
 
 void GameSession::compute_trail_start_times(int32_t trail) {

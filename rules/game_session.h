@@ -15,6 +15,9 @@ enum : int32_t {
 };
 
 constexpr int32_t kNoMission = 1000;
+// A set-up game plays mission 22 + its game type.
+constexpr int32_t kFirstSetupMission = 22;
+constexpr int32_t kWeaponKinds = 6;  // goods kinds 17..22
 constexpr int32_t kTrailSlots = 50;
 
 // One skirmish trail's progress.
@@ -77,8 +80,18 @@ struct GameSession {
     // Set by the front-end menus for the game they start: a new blacksmith then makes swords
     // first instead of maces.
     int32_t menu_game_flag;
+    // Whether this game lets each weapon be made (goods kinds 17..22, bows first; 0 left out):
+    // a game type or a mission's build list may leave some out. Kept in saved games.
+    std::array<int32_t, kWeaponKinds> weapon_availability;
 
     void construct();
+    // False for a weapon (goods kind 17..22) this game leaves out; true for every other kind.
+    bool weapon_allowed(int32_t goods) const;
+    // Every weapon but those the current mission's set-up game type leaves out.
+    void allow_setup_game_weapons();
+    // A saved game written before the words were kept holds none of them set: they are taken
+    // again from what it says of the game (its mode, mission and build list).
+    void settle_loaded_weapons();
     // The start times of trail 1..3 from their best times; 0 recomputes all three.
     void compute_trail_start_times(int32_t trail);
     // The jester and lady the current mission grants; a member not granted leaves the castle.
@@ -87,6 +100,9 @@ struct GameSession {
 };
 
 extern GameSession game_session;
+
+// The weapon words a mission's build list gives (the scenario's weapon groups).
+std::array<int32_t, kWeaponKinds> mission_weapons();
 
 // What the simulation asks of the interface, which takes it at its next frame. Nothing in the
 // simulation reads it back, so it is no part of the lockstep state.

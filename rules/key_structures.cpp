@@ -163,20 +163,26 @@ void Players::set_key_structure(int32_t row, int32_t player, int32_t category) {
     slot.region = world_map.region_layer[size_t(tile)];
 }
 
-void Players::validate_key_structure(int32_t player, int32_t category) {
-    KeyStructureSlot& slot = records[size_t(player)].key_structures[size_t(category)];
-    const int32_t row = slot.structure;
-    if (row == 0) return;
+int32_t Players::valid_key_structure(int32_t player, int32_t category) const {
+    if (player < 0 || player >= kPlayerRows || category < 0 || category >= kKeyStructureSlots)
+        return 0;
+    const int32_t row = records[size_t(player)].key_structures[size_t(category)].structure;
+    if (row == 0) return 0;
     const StructureTable& st = structure_table;
     const int32_t wanted = slot_type(category);
-    bool valid = st.is_row(row) && st.is_live(row) && st[row].serial != 0 &&
-                 (wanted == 0 || st[row].type == wanted);
-    if (valid) {
-        const Structure& s = st[row];
-        valid = is_on_diamond(s.tile_x, s.tile_y) &&
-                world_map.structure_layer[size_t(s.tile_index)] == row;
-    }
-    if (!valid) slot.structure = 0;
+    if (!st.is_row(row) || !st.is_live(row) || st[row].serial == 0 ||
+        (wanted != 0 && st[row].type != wanted))
+        return 0;
+    const Structure& s = st[row];
+    return is_on_diamond(s.tile_x, s.tile_y) &&
+                   world_map.structure_layer[size_t(s.tile_index)] == row
+               ? row
+               : 0;
+}
+
+void Players::validate_key_structure(int32_t player, int32_t category) {
+    KeyStructureSlot& slot = records[size_t(player)].key_structures[size_t(category)];
+    if (slot.structure != 0 && valid_key_structure(player, category) == 0) slot.structure = 0;
 }
 
 void Players::validate_all_key_structures() {

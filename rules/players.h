@@ -1107,6 +1107,9 @@ struct Players {
 
     // Key structures and signposts (key_structures.cpp).
     void set_key_structure(int32_t row, int32_t player, int32_t category);
+    // The slot's row while it still names a standing structure of its kind, else 0; unlike
+    // validate_key_structure it leaves the slot as it is, so the interface may ask.
+    int32_t valid_key_structure(int32_t player, int32_t category) const;
     void validate_key_structure(int32_t player, int32_t category);
     void validate_all_key_structures();
     void forget_structure(int32_t row);

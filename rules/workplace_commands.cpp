@@ -3,6 +3,7 @@
 #include "chimps/chimp_table.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -83,6 +84,8 @@ void set_structure_product(int32_t player, int32_t structure, int32_t goods, int
     if (!structure_table.matches(structure, serial)) return;
     Structure& s = structure_table[structure];
     if (s.owner != player || !workshop_makes(s.type, goods)) return;
+    // A peer or a script may still ask for a weapon this game leaves out.
+    if (!game_session.weapon_allowed(goods)) return;
     // The worker takes the choice up with his next piece; the piece under way stays as it is.
     s.next_product = int16_t(goods);
 }

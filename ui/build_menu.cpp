@@ -235,6 +235,48 @@ void set_patrol_mode(int32_t value) {
     chimp_selection.patrol_mode = value;
 }
 
+namespace {
+
+// The key-structure slot of the buildings a player keeps one of, or adds on to (goods yard,
+// granary, armoury): -1 for other build kinds.
+int32_t key_structure_slot_of(int32_t kind) {
+    switch (kind) {
+        case 52:
+            return 1;
+        case 77:
+            return 7;
+        case 80:
+            return 2;
+        case 81:
+            return 3;
+        case 86:
+            return 11;
+        case 87:
+            return 5;
+        case 88:
+            return 9;
+        case 89:
+            return 10;
+        default:
+            return -1;
+    }
+}
+
+// Choosing such a building brings the view to the one the player has, so that the next part
+// can go beside it (a goods yard, granary or armoury grows by touching ones) and a building
+// that moves when placed again is seen where it stands now.
+void show_own_key_structure(int32_t kind) {
+    const int32_t category = key_structure_slot_of(kind);
+    const int32_t slot = net_session.local_slot;
+    if (category < 0 || slot < 1 || slot >= kPlayerRows) return;
+    const int32_t row = players.valid_key_structure(slot, category);
+    if (row == 0) return;
+    const Structure& s = structure_table[row];
+    map_view.centre_on_xy(s.tile_x + 1, s.tile_y + 1);
+}
+
+}  // namespace
+
 void press_build_menu_button(int32_t code) {
     if (net_session.splinter_state != 0 || net_session.save_freeze || screen_manager.paused ||
         local_player_out())
@@ -264,6 +306,16 @@ void press_build_menu_button(int32_t code) {
             return screen_manager.switch_screen(VIEW_MAP_EDITOR, 0);
         case kDemolishTool:
             placement_input.demolish_sent_count = 0;
+            break;
+        case 52:
+        case 77:
+        case 80:
+        case 81:
+        case 86:
+        case 87:
+        case 88:
+        case 89:
+            show_own_key_structure(code);
             break;
         case 34:
             if (first_selected_is_own()) {

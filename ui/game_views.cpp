@@ -10,6 +10,7 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/gfx/sprite_tables.h"
 #include "engine/input/input.h"
+#include "engine/text/edit_boxes.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "engine/video/video_player.h"
@@ -1395,6 +1396,7 @@ View object_panel_view;
 namespace {
 constexpr int32_t kWarningOverlay = 20, kOwnerOverlay = 21, kHillOverlay = 25;
 constexpr int32_t kDeadlineOverlay = 27, kPeaceOverlay = 30;
+constexpr int32_t kChatField = 4;
 
 bool scenario_has_deadline() {
     for (int32_t i = 0; i < scenario.event_count; ++i) {
@@ -1407,6 +1409,8 @@ bool scenario_has_deadline() {
 
 void enter_game_view() {
     ScreenManager& sm = screen_manager;
+    // Over the map the only field typed into is the chat line.
+    edit_boxes.begin_edit(kChatField);
     close_panel_help();
     close_panel_video();
     if (sm.current_kind != 61 && sm.current_kind != 62 && sm.requested_kind != 61 &&

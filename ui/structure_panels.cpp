@@ -13,7 +13,6 @@
 #include "engine/sound/fx_manager.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
-#include "frontend/front_end_state.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
@@ -480,7 +479,7 @@ namespace {
 int32_t offered_product(int32_t button) {
     const int32_t goods = panel_product(kind_shown(), button);
     if (goods < GOODS_BOWS || goods > GOODS_SWORDS) return 0;
-    return front_end_state.weapon_availability[size_t(goods - GOODS_BOWS)] != 0 ? goods : 0;
+    return game_session.weapon_allowed(goods) ? goods : 0;
 }
 }  // namespace
 

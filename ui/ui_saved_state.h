@@ -42,7 +42,6 @@ struct ScreenSavedWords {
     std::array<int32_t, 2> camera;  // the map view's saved camera position
     int32_t value1074;
     int32_t value1066;
-    std::array<int32_t, 6> setup_values;  // sections 1068, 1071, 1072, 1108, 1109, 1110
     int32_t value1076;
     int32_t value1095;
     std::array<int32_t, 2> trail_state;  // sections 1119, 1120

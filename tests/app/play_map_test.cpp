@@ -18,7 +18,6 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "frontend/front_end_menus.h"
-#include "frontend/front_end_state.h"
 #include "net/net_session.h"
 #include "platform/screen.h"
 #include "rules/game_session.h"
@@ -269,7 +268,7 @@ TEST_F(PlayMapTest, AWorkshopsPanelChoosesItsNextProductAndSwitchesItsTypeOff) {
 // A game that leaves a weapon out (a game type, a mission's list) shows its workshop no button
 // for it: a click where it would stand chooses nothing, and the next piece stays as it was.
 TEST_F(PlayMapTest, AWeaponTheGameLeavesOutHasNoProductButton) {
-    front_end_state.weapon_availability[size_t(GOODS_CROSSBOWS - GOODS_BOWS)] = 0;
+    game_session.weapon_availability[size_t(GOODS_CROSSBOWS - GOODS_BOWS)] = 0;
     const int32_t fletcher = place_finished(STRUCT_FLETCHERS_WORKSHOP, 112, 112);
     ASSERT_GT(fletcher, 0);
     open_panel(fletcher);
@@ -277,7 +276,27 @@ TEST_F(PlayMapTest, AWeaponTheGameLeavesOutHasNoProductButton) {
     click_and_apply(612, 683);  // where crossbows would stand
     EXPECT_EQ(players[1].ui_word_16, GOODS_BOWS);
     EXPECT_EQ(structure_table[fletcher].next_product, GOODS_BOWS);
-    front_end_state.weapon_availability.fill(1);
+    game_session.weapon_availability.fill(1);
+}
+
+// A product chore for a weapon the game leaves out, as another machine or a script may still send
+// it without the panel, changes nothing when it comes due; the same chore for a weapon the game
+// has is carried out.
+TEST_F(PlayMapTest, AProductChoreForAWeaponTheGameLeavesOutIsRefused) {
+    const int32_t fletcher = place_finished(STRUCT_FLETCHERS_WORKSHOP, 112, 112);
+    ASSERT_GT(fletcher, 0);
+    const Structure& s = structure_table[fletcher];
+    ASSERT_EQ(s.next_product, GOODS_BOWS);
+    for (const bool left_out : {true, false}) {
+        SCOPED_TRACE(left_out ? "crossbows left out" : "crossbows in the game");
+        game_session.weapon_availability[size_t(GOODS_CROSSBOWS - GOODS_BOWS)] = left_out ? 0 : 1;
+        net_session.chore_args = {fletcher, GOODS_CROSSBOWS, s.serial, 0, 0, 0};
+        ASSERT_TRUE(net_session.issue_chore(CHORE_SET_PRODUCT));
+        const int32_t due = game_session.turn + net_session.chore_latency;
+        for (int32_t i = 0; i < 200 && game_session.turn <= due + 1; ++i)
+            frames(1);
+        EXPECT_EQ(s.next_product, left_out ? GOODS_BOWS : GOODS_CROSSBOWS);
+    }
 }
 
 // A workshop's panel says what its worker makes and what comes next, or what he waits for: a
@@ -538,6 +557,50 @@ TEST_F(PlayMapTest, TheMarketBuysAndSellsThroughItsChore) {
     click(417, 716);
     EXPECT_EQ(net_session.count_pending_chores(), pending) << "nothing to sell";
     EXPECT_EQ(me.trade_notice, 2);
+}
+
+// The build buttons of the buildings a player keeps one of, or adds on to, bring the view to the
+// one he has (the start's goods yard and granary; an armoury, barracks and mercenary post put up
+// later); while he has none the view stays where it was.
+TEST_F(PlayMapTest, ChoosingABuildingThePlayerHasBringsTheViewToIt) {
+    struct Case {
+        const char* what;
+        int32_t type;
+        int32_t page_x, button_x, button_y;  // the page buttons' row is at y 746
+        int32_t put_x, put_y;                // where it is put up; 0: the start's own
+    };
+    const Case cases[] = {
+        {"goods yard", STRUCT_GOODS_YARD, 276, 374, 665, 0, 0},
+        {"granary", STRUCT_GRANARY, 570, 178, 665, 0, 0},
+        {"armoury", STRUCT_ARMOURY, 178, 570, 665, 141, 129},
+        {"barracks", STRUCT_BARRACKS2, 178, 178, 705, 150, 140},
+        {"mercenary post", STRUCT_BARRACKS, 178, 276, 705, 112, 112},
+    };
+    const auto view_after_choosing = [this](const Case& c) {
+        map_view.centre_on_xy(230, 300);
+        click(c.page_x, 746);
+        click(c.button_x, c.button_y);
+        return map_view.centre_view_tile();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        map_view.centre_on_xy(230, 300);
+        const int32_t elsewhere = map_view.centre_view_tile();
+        int32_t row = structure_table.find_structure_of_type(1, c.type);
+        if (c.put_x != 0) {
+            ASSERT_EQ(row, 0);
+            EXPECT_EQ(view_after_choosing(c), elsewhere) << "none to show";
+            row = place_finished(c.type, c.put_x, c.put_y);
+        }
+        ASSERT_GT(row, 0);
+        const Structure& s = structure_table[row];
+        map_view.centre_on_xy(s.tile_x + 1, s.tile_y + 1);
+        const int32_t at_it = map_view.centre_view_tile();
+        ASSERT_NE(at_it, elsewhere);
+        EXPECT_EQ(view_after_choosing(c), at_it);
+        EXPECT_EQ(placement_mode, structure_type_to_build_kind(c.type)) << "and it is chosen";
+        placement_mode = 0;
+    }
 }
 
 // The menu bar's reports button opens the overview, whose buttons open the pages.

@@ -14,11 +14,14 @@
 #include "tests/ui/selection_fixture.h"
 #include "ui/diplomacy_panels.h"
 #include "ui/game_menu.h"
+#include "ui/game_views.h"
 #include "ui/hotkeys.h"
 #include "ui/map_view.h"
 #include "ui/overlays.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
+#include "ui/view.h"
+#include "ui/view_lists.h"
 #include "ui/window_proc.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
@@ -396,6 +399,57 @@ TEST_F(HotkeysTest, TheChatLineSendsWhatWasTypedByEnterOrBySend) {
         EXPECT_EQ(last_chat(), by_button ? "Well met" : "Good day");
         EXPECT_NE(panel_manager.open_id, PANEL_CHAT);
     }
+}
+
+// The game view takes the chat line's field as it opens from the set-up: what is typed over the
+// map goes there and not into the field the set-up had, and Enter still opens the line empty and
+// sends nothing until something is typed on it.
+TEST_F(HotkeysTest, TheGameViewOpensWithTheChatFieldTakingTheKeys) {
+    install_view_lists();
+    register_game_views();
+    register_panel_descriptors();
+    register_diplomacy_panels();
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
+    net_session.net_mode = NET_MODE_NETWORK;
+    ScreenManager& sm = screen_manager;
+    sm.current_view = VIEW_GAME_SETUP;
+    edit_boxes.begin_edit(9);
+    sm.switch_screen(VIEW_GAME, 0);
+    advance_ms(1000);
+    sm.apply_pending_switch();
+    run_current_view();
+    ASSERT_EQ(sm.current_view, VIEW_GAME);
+    EXPECT_EQ(edit_boxes.active, 4);
+    EXPECT_EQ(edit_boxes.editing, 1);
+
+    const auto type = [](const char* text) {
+        for (const char* c = text; *c; ++c)
+            main_window_proc(Message{MessageKind::text_char, uint8_t(*c), 0, 0});
+    };
+    // A key, then the frame's drawing of whatever panel it left open.
+    const auto key_in_frame = [](int32_t vk) {
+        key(vk);
+        panel_manager.draw_open_panel();
+    };
+    // The chat lines this machine has shown, once the chores due have run.
+    const auto lines_shown = [] {
+        net_session.run_due_chores();
+        return net_session.chat_ring_index;
+    };
+    const int32_t before = lines_shown();
+    type("gx");
+    EXPECT_TRUE(std::string(edit_boxes.field_text(4)).starts_with("gx"));
+    key_in_frame(platform::VK_RETURN);
+    ASSERT_EQ(panel_manager.open_id, PANEL_CHAT);
+    EXPECT_STREQ(edit_boxes.field_text(4), "") << "the line opens empty";
+    key_in_frame(platform::VK_RETURN);
+    EXPECT_EQ(lines_shown(), before) << "nothing typed, nothing sent";
+    EXPECT_EQ(panel_manager.open_id, PANEL_CHAT);
+    type("Hail");
+    key_in_frame(platform::VK_RETURN);
+    ASSERT_NE(lines_shown(), before);
+    EXPECT_STREQ(net_session.chat_ring_text[size_t(net_session.chat_ring_index)].data(), "Hail");
+    EXPECT_NE(panel_manager.open_id, PANEL_CHAT);
 }
 
 }  // namespace
