@@ -10,6 +10,7 @@
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
 #include "net/net_session.h"
+#include "platform/os.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -222,7 +223,7 @@ void Analysis::moat_tile(int32_t tile) {
 }  // namespace
 
 void SiegeAi::reset() {
-    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    platform::zero_memory(this, sizeof *this);
     invasion_count = 1;
     ai_troops = -1;
 }

@@ -1,6 +1,8 @@
 #include "app/startup_timing.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,6 +18,9 @@
 namespace {
 
 uint32_t timing_entry_ms;
+// How long the process ran before the entry (the dynamic loader, the libraries' and the global
+// objects' construction), when the launcher said when it started the program; 0 when it did not.
+uint32_t before_entry_ms;
 void (*timed_present)();
 bool steps_shown;
 uint32_t last_step_ms;
@@ -48,7 +53,8 @@ void present_and_watch_for_menu() {
         std::printf("  %-24s %5u ms (slept in flips, the intro's first %d ms aside)\n",
                     "refresh waits", waits_outside_intro_ms, kIntroSkipAfterMs);
     }
-    std::printf("main menu after %u ms\n", now - timing_entry_ms);
+    std::printf("main menu after %u ms%s\n", now - timing_entry_ms + before_entry_ms,
+                before_entry_ms ? " from the launch" : " from the entry");
     std::fflush(stdout);
     display.quit_request = 1;
 }
@@ -58,6 +64,18 @@ void present_and_watch_for_menu() {
 void begin_startup_steps(const char* command_line, uint32_t entry_ms) {
     steps_shown = command_line_has(command_line, "-timestartup");
     last_step_ms = entry_ms;
+    before_entry_ms = 0;
+    // The launcher's clock reading, microseconds of the wall clock, taken just before it started
+    // the program: the time to the entry is the same on either clock.
+    const char* launched = std::getenv("OMBREVIA_LAUNCHED_AT_US");
+    if (!steps_shown || !launched) return;
+    const long long launched_us = std::atoll(launched);
+    const long long now_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    if (launched_us <= 0 || now_us < launched_us) return;
+    before_entry_ms = uint32_t((now_us - launched_us) / 1000);
+    std::printf("  %-24s %5u ms\n", "before the entry", before_entry_ms);
 }
 
 void note_startup_step(const char* step) {

@@ -8,7 +8,9 @@ bool command_line_has(const char* command_line, const char* flag);
 // Watches the presented frames for the main menu (after start-up, before the loop).
 void install_startup_timing(uint32_t entry_ms);
 // With "-timestartup": from the entry on, each finished step of start-up is printed with its
-// length, and in the loop each view on the way to the menu with the time spent in it.
+// length, and in the loop each view on the way to the menu with the time spent in it. A launcher
+// that puts its wall-clock time in microseconds in OMBREVIA_LAUNCHED_AT_US just before starting
+// the program has the time before the entry shown too, and the menu's time counted from then.
 void begin_startup_steps(const char* command_line, uint32_t entry_ms);
 void note_startup_step(const char* step);
 // Loads every sprite file from the program's folder; the process's exit code.

@@ -60,6 +60,7 @@
 #include "platform/clock.h"
 #include "platform/os.h"
 #include "platform/session_socket.h"
+#include "platform/video.h"
 #include "platform/window.h"
 #include "rules/advisor.h"
 #include "rules/desync_check.h"
@@ -283,7 +284,7 @@ void pump_one_message() {
 template <typename Block>
 void clear_stored_block(Block& block) {
     static_assert(std::is_trivially_copyable_v<Block>);
-    std::memset(static_cast<void*>(&block), 0, sizeof block);
+    platform::zero_memory(&block, sizeof block);
 }
 
 }  // namespace
@@ -723,6 +724,8 @@ int WinMain(void* instance, void*, const char* command_line, int) {
         return fail_startup("The map " + map + " cannot be edited: " +
                             section_file.error_reason(section_file.last_error) + ".");
     mouse.busy = 0;
+    // The video libraries open beside the logo pages; the intro is the first to need them.
+    platform::start_loading_video_library();
     note_startup_step("the rest");
     if (command_line_has(command_line, "-timestartup")) install_startup_timing(entry_ms);
     install_test_divergence(command_line);

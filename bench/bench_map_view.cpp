@@ -183,6 +183,8 @@ void draw_frames(benchmark::State& state, const char* scene) {
     const uint64_t whole = draw_from_start(1);
     const uint64_t h = draw_from_start(int32_t(state.range(1)));
     state.counters["same_as_whole"] = h == whole ? 1 : 0;
+    // The memory the sprites' prepared forms take.
+    state.counters["prepared_forms_kb"] = double(sprite_bank.prepared_form_bytes()) / 1024;
     char label[112];
     std::snprintf(label, sizeof label, "%s, %s, %s, frame hash %016llx", scene,
                   state.range(0) ? "zoomed out" : "normal zoom",

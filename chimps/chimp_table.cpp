@@ -5,6 +5,7 @@
 
 #include "chimps/tribe_table.h"
 #include "engine/gfx/sprite_bank.h"
+#include "platform/os.h"
 #include "world/world_map.h"
 
 ChimpTable chimp_table;
@@ -20,7 +21,7 @@ int32_t chimp_distance(int32_t dx, int32_t dy) {
 
 void ChimpTable::construct() {
     // Zero-filled as at program start; the table is too large to assign from a temporary.
-    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    platform::zero_memory(this, sizeof *this);
     clear();
     watched_chimp = blocked_steps = lost_chimps = 0;
     row_limit = kChimpRows;
@@ -30,7 +31,7 @@ void ChimpTable::clear() {
     live_count = blocked_steps = 0;
     selected_count = selection_word = 0;
     shared_selection_counts.fill(0);
-    std::memset(static_cast<void*>(rows.data()), 0, sizeof rows);
+    platform::zero_memory(rows.data(), sizeof rows);
     row_limit = kChimpRows;
     rows_written();
     world_map.chimp_head_layer.fill(0);

@@ -5,6 +5,7 @@
 
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
+#include "platform/os.h"
 #include "rules/rules_saved_state.h"
 #include "world/map_rows.h"
 
@@ -36,11 +37,11 @@ void start_tribe(Tribe& t, int32_t player) {
 
 void TribeTable::construct() {
     // In place: the rows are too large for a temporary.
-    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    platform::zero_memory(this, sizeof *this);
 }
 
 void TribeTable::clear() {
-    std::memset(static_cast<void*>(&rows[1]), 0, sizeof(Tribe) * (kTribeRows - 1));
+    platform::zero_memory(&rows[1], sizeof(Tribe) * (kTribeRows - 1));
     pick_x = pick_y = pick_cursor = 0;
     tribes_in_use = 0;
     highest_row = 1;

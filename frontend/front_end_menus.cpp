@@ -172,6 +172,8 @@ void run_logos_view() {
             break;
     }
     clear_screen();
+    // At level 0 the shade turns every pixel black: the page is the cleared screen.
+    if (s.level == 0) return;
     if (s.page < 2) {
         draw_centred_picture(0);
     } else {

@@ -12,6 +12,7 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "engine/text/text_resources.h"
+#include "platform/os.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
@@ -67,7 +68,7 @@ bool valid_font(int32_t font) {
 // ---- Life of the viewer --------------------------------------------------------------------
 
 void HelpViewer::construct() {
-    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    platform::zero_memory(this, sizeof *this);
     clear_history();
     typing_limit = -1;
     hovered_unit = hovered_link = -1;

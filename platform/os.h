@@ -1,6 +1,7 @@
 #pragma once
 // Process-level services: where the program lives, the single-instance lock, message boxes and
 // the local calendar time.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -10,6 +11,12 @@ namespace platform {
 
 // Full path of the running program file, or "" when it cannot be read.
 std::string program_path();
+
+// Sets a block of the program's static data to zero bytes. Its whole pages are handed back to the
+// system, which gives zeroed ones again on the next touch, rather than written: a large table
+// cleared so costs nothing until it is used, and pages never touched since the program started
+// are not brought in at all. Anything else is written over.
+void zero_memory(void* block, size_t bytes);
 
 // Makes the folder the current working folder; false when that fails.
 bool set_working_folder(const std::string& folder);

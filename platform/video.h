@@ -88,6 +88,10 @@ struct VideoClip {
     std::vector<int16_t> sound;
     int32_t sound_rate = 22050;
 };
+// Videos are decoded by libraries opened as the program runs. This opens them on a thread of their
+// own while start-up goes on; the first video waits for them if they are not ready yet.
+void start_loading_video_library();
+
 // False, with the reason, when the file cannot be written.
 bool video_write_clip(const std::string& path, const VideoClip& clip, std::string& why);
 

@@ -9,6 +9,7 @@
 #include "chimps/sector_map.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "platform/os.h"
 #include "rules/game_session.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
@@ -18,7 +19,7 @@ Players players;
 void Players::construct() {
     // A plain byte fill: a value-initialised temporary of this size would sit on the stack.
     static_assert(std::is_trivially_copyable_v<Players>);
-    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    platform::zero_memory(this, sizeof *this);
 }
 
 void Players::clear_control_group(int32_t group) {

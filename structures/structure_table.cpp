@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/os.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -32,7 +33,7 @@ bool StructureTable::matches(int32_t row, int32_t serial) const {
 
 void StructureTable::construct() {
     // Zeroed in place: the table is too large to build as a temporary.
-    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    platform::zero_memory(this, sizeof *this);
     creation_time = platform::clock_ms();
     redraw_fields = 1;
     passability_dirty = 0;
@@ -42,7 +43,7 @@ void StructureTable::construct() {
 
 void StructureTable::clear_rows() {
     live_count = 0;
-    std::memset(static_cast<void*>(rows.data()), 0, sizeof rows);
+    platform::zero_memory(rows.data(), sizeof rows);
     // The next tick's loops cover the whole table until it recomputes the limit.
     row_limit = kStructureRows;
 }

@@ -140,11 +140,16 @@ void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32
     const bool checked =
         sprite_bank.gm1_headers[size_t(sprite_bank.image_file[size_t(image)])].type ==
         GM1_TYPE_TILE;
-    const RleSprite part{
+    RleSprite part{
         h.upper_width,
         h.offset_y + 7,
         {sprite_bank.image_data(image) + kTileDiamondBytes, size_t(size - kTileDiamondBytes)},
         checked ? 2 : 0};
+    if (frame.target.half_size) {
+        part.half = sprite_bank.half_form(image, part, 0);
+    } else {
+        part.runs = sprite_bank.run_form(image, part);
+    }
     SpriteBank::watch_area(x + h.upper_x, top_y - h.offset_y, x + h.upper_x + part.width,
                            top_y - h.offset_y + part.height);
     if (shaded) {
@@ -893,8 +898,11 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
     draw_tile_flies(t, x, row_y, ground, drop);
     draw_tile_reserved_flies(t, x, row_y, drop);
     draw_big_veg(t, x, row_y + drop, ground);
+    // Zoomed out a strip writes a quarter of its pixels: drawing the rows that the tiles in front
+    // cover again costs less than finding them.
     const int32_t covered = inner && top > 0 && top < 255 && !frame.plan_view &&
-                                    map_view.debug_tile_display == 0 && row_y + drop - ground >= 0
+                                    !frame.target.half_size && map_view.debug_tile_display == 0 &&
+                                    row_y + drop - ground >= 0
                                 ? strip_rows_covered(row_y, ground, drop, top, front)
                                 : 0;
     if (inner && top > covered && top < 255 && !frame.plan_view) {
@@ -2274,6 +2282,8 @@ void MapView::draw_picture() {
     // The shading tables are built on first use; built here, before the bands start, the drawing
     // threads only read them.
     blend_tables_for(frame.target.pixel_format);
+    // The sprites' prepared forms are let go here, when they are full, while no band draws.
+    sb.trim_prepared_forms();
 
     mouse_pixel = pixel_under_mouse();
     if (mouse_pixel >= 0) frame.mouse = display.buffer_pixels + mouse_pixel;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/gfx/display.h"
+#include "platform/os.h"
 #include "ui/map_view.h"
 #include "ui/screen_manager.h"
 #include "world/world_map.h"
@@ -93,7 +94,7 @@ const ViewGeometry* find_view_geometry(int32_t zoom, int32_t mode) {
 
 void MapView::construct() {
     // The object is too large for a temporary; it holds plain words only.
-    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    platform::zero_memory(this, sizeof *this);
     last_mouse_tile = -1;
     mouse_pixel = -1;
     scroll_x = 32;

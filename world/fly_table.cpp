@@ -8,6 +8,7 @@
 #include "engine/core/math_helper.h"
 #include "engine/gfx/sprite_bank.h"
 #include "net/net_session.h"
+#include "platform/os.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "world/map_search.h"
@@ -79,7 +80,7 @@ void FlyTable::construct(uint32_t now_ms) {
 
 void FlyTable::clear_flies() {
     active_count = 0;
-    std::memset(rows.data(), 0, sizeof rows);
+    platform::zero_memory(rows.data(), sizeof rows);
     std::memset(circling.data(), 0, sizeof circling);
     high_water = kFlyRows;
     free_hint = kReservedFlyRows;

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "platform/os.h"
 #include "world/world_map.h"
 
 MapSearch map_search;
@@ -75,7 +76,7 @@ bool open_square(int32_t x, int32_t y, int32_t reach) {
 
 void MapSearch::construct() {
     // Zeroed in place: the queue is too large to build as a temporary.
-    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    platform::zero_memory(this, sizeof *this);
     clear_layers();
     clear_region_links();
     stamp = 1;

@@ -11,6 +11,7 @@
 #include "engine/core/random_table.h"
 #include "engine/gfx/sprite_bank.h"
 #include "platform/clock.h"
+#include "platform/os.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
@@ -62,7 +63,7 @@ bool has_border(uint32_t logic) {
 
 void WorldMap::construct() {
     // Zeroed in place: the object is too large to build as a temporary.
-    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    platform::zero_memory(this, sizeof *this);
     build_neighbour_offsets();
     pending_view_rotation = kNoPendingRotation;
     keep_clear_radius = -1;
@@ -163,7 +164,8 @@ int32_t WorldMap::keep_distance_for_map_size() const {
 }
 
 void WorldMap::clear_layers() {
-    for_each_cleared_layer(*this, [](auto& layer) { layer.fill({}); });
+    for_each_cleared_layer(*this,
+                           [](auto& layer) { platform::zero_memory(layer.data(), sizeof layer); });
     for (auto& value : tile_random_layer) {
         random_table.next_secondary();
         value = int16_t(random_table.secondary_value & 0x7FFF);

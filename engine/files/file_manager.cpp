@@ -138,7 +138,7 @@ bool user_maps_folder(char* out, int32_t full) {
 // ---- Paths and files ----------------------------------------------------------------------------
 
 void FileManager::construct() {
-    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    platform::zero_memory(this, sizeof *this);
     path_type = 0;
 }
 

@@ -26,6 +26,7 @@ inline uint8_t load_pixel(const uint8_t* p, uint8_t) {
 struct CopyOp {
     using Source = uint16_t;
     static constexpr bool source_only = true;
+    static constexpr bool reads_runs = true;  // drawn from a run form when it has one
     uint16_t prepare(uint16_t s) const { return s; }
     uint16_t apply(uint16_t p, uint16_t, size_t) const { return p; }
 };
@@ -33,6 +34,7 @@ struct CopyOp {
 template <class Format>
 struct ShadedOp {
     using Source = uint16_t;
+    static constexpr bool reads_runs = true;
     const BlendTable* source_table;
     const BlendTable* target_table;
     uint16_t prepare(uint16_t s) const { return scale_pixel<Format>(*source_table, s); }
@@ -284,6 +286,97 @@ void draw_span_lines(const BlitTarget& t, int32_t x, int32_t y, int32_t height, 
     }
 }
 
+// The lines of an image's half form (rle_half_spans), clipped as draw_lines does at half scale;
+// false, having drawn nothing, when the clip leaves out an odd number of the image's first lines
+// (the lines drawn are then the odd ones, which the form does not hold).
+template <class Op>
+bool draw_half_form(const BlitTarget& t, int32_t x, int32_t y, int32_t height, const Op& op,
+                    const uint8_t* form) {
+    using Source = typename Op::Source;
+    const FirstLines first = first_lines(t, y, true);
+    const int32_t skip = first.line;
+    if (skip & 1) return false;
+    if (height <= skip) return true;
+    uint16_t* const base = t.row(0) + x / 2;
+    const intptr_t stride = t.pitch / 2;
+    for (int32_t line = skip; line < height; line += 2) {
+        const int32_t row_y = y + line;
+        if (row_y < first.written) continue;
+        uint16_t* row = base + intptr_t(row_y / 2) * stride;
+        uint32_t at;
+        std::memcpy(&at, form + size_t(line / 2) * 4, 4);
+        const uint8_t* p = form + at;
+        const int32_t count = load16(p);
+        p += 2;
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t column = load16(p), n = load16(p + 2);
+            uint16_t* d = row + column;
+            p += 4;
+            if constexpr (std::is_same_v<Op, CopyOp>) {
+                copy_short_run(d, p, size_t(n) * 2);
+            } else {
+                for (int32_t i = 0; i < n; ++i) {
+                    const Source s = load_pixel(p + size_t(i) * sizeof(Source), Source{});
+                    if constexpr (source_only<Op>) {
+                        d[i] = op.prepare(s);
+                    } else {
+                        d[i] = op.apply(op.prepare(s), d[i], 0);
+                    }
+                }
+            }
+            p += size_t(n) * sizeof(Source);
+        }
+    }
+    return true;
+}
+
+// The lines of a 16-bit image's run form (rle_run_form) at full size, clipped as draw_lines does.
+template <class Op>
+void draw_run_form(const BlitTarget& t, int32_t x, int32_t y, int32_t height, const Op& op,
+                   const uint8_t* form) {
+    const FirstLines first = first_lines(t, y, false);
+    const int32_t skip = first.line;
+    if (height <= skip) return;
+    uint16_t* row = t.row(y + skip) + x;
+    const intptr_t stride = t.pitch / 2;
+    uint32_t at;
+    std::memcpy(&at, form + size_t(skip) * 4, 4);
+    const uint8_t* p = form + at;
+    for (int32_t line = skip; line < height; ++line, row += stride) {
+        const int32_t count = load16(p);
+        p += 2;
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t column = load16(p), word = load16(p + 2);
+            const int32_t n = word & 0x7FFF;
+            uint16_t* d = row + column;
+            p += 4;
+            if (word & 0x8000) {
+                const uint16_t v = op.prepare(load16(p));
+                if constexpr (source_only<Op>) {
+                    std::fill_n(d, n, v);
+                } else {
+                    for (int32_t i = 0; i < n; ++i)
+                        d[i] = op.apply(v, d[i], 0);
+                }
+                p += 2;
+                continue;
+            }
+            if constexpr (std::is_same_v<Op, CopyOp>) {
+                copy_short_run(d, p, size_t(n) * 2);
+            } else {
+                for (int32_t i = 0; i < n; ++i) {
+                    if constexpr (source_only<Op>) {
+                        d[i] = op.prepare(load16(p + 2 * size_t(i)));
+                    } else {
+                        d[i] = op.apply(op.prepare(load16(p + 2 * size_t(i))), d[i], 0);
+                    }
+                }
+            }
+            p += 2 * size_t(n);
+        }
+    }
+}
+
 // The frame every blitter shares: row clip, the x < 0 rule, the caller's bounds, the top clip by
 // whole lines, then the lines. `counter` is the half-scale column counter's start.
 template <class Op>
@@ -304,6 +397,10 @@ void decode(const BlitTarget& t, int32_t x, int32_t y, const RleSprite& sprite, 
         return;
     }
 
+    if (half && sprite.half && draw_half_form(t, x, y, height, op, sprite.half)) return;
+    if constexpr (requires { Op::reads_runs; }) {
+        if (!half && sprite.runs) return draw_run_form(t, x, y, height, op, sprite.runs);
+    }
     if constexpr (sizeof(Source) == 1) {
         if (sprite.spans) return draw_span_lines(t, x, y, height, op, sprite.spans, half, counter);
     }

@@ -127,3 +127,138 @@ std::vector<uint8_t> rle_palette_spans(std::span<const uint8_t> data, int32_t wi
     out.resize(size_t(at - base));
     return out;
 }
+
+std::vector<uint8_t> rle_half_spans(std::span<const uint8_t> data, int32_t width, int32_t height,
+                                    int32_t bytes_per_pixel, int32_t parity, bool checked) {
+    if (width <= 0 || height <= 0 || width > 0xFFFF ||
+        (bytes_per_pixel != 1 && bytes_per_pixel != 2))
+        return {};
+    const size_t bpp = size_t(bytes_per_pixel);
+    const int32_t lines = (height + 1) / 2;
+    const int32_t columns = (width + 2) / 2;  // halved counts a line can reach
+    std::vector<uint8_t> out(size_t(lines) * 4);
+    // One line's written pixels by halved count, and which counts are written.
+    std::vector<uint8_t> pixels(static_cast<size_t>(columns) * bpp);
+    std::vector<uint8_t> written(static_cast<size_t>(columns));
+    auto put16 = [&out](int32_t v) {
+        const uint16_t w = uint16_t(v);
+        const size_t at = out.size();
+        out.resize(at + 2);
+        std::memcpy(out.data() + at, &w, 2);
+    };
+    RleCursor r(data, width, bytes_per_pixel);
+    for (int32_t line = 0; line < height; ++line) {
+        if (line & 1) {
+            if (checked ? !r.skip_line<false>() : !r.skip_line()) return {};
+            continue;
+        }
+        std::fill(written.begin(), written.end(), uint8_t(0));
+        auto run = [&](uint8_t kind, int32_t column, int32_t n, const uint8_t* p) {
+            if (kind == RLE_SKIP) return;
+            for (int32_t i = (parity + column) & 1; i < n; i += 2) {
+                const size_t d = size_t(parity + column + i) / 2;
+                written[d] = 1;
+                std::memcpy(pixels.data() + d * bpp, kind == RLE_COPY ? p + size_t(i) * bpp : p,
+                            bpp);
+            }
+        };
+        if (checked) {
+            r.line<false>(run);
+        } else if (!r.line(run)) {
+            return {};
+        }
+        const uint32_t start = uint32_t(out.size());
+        std::memcpy(out.data() + size_t(line / 2) * 4, &start, 4);
+        const size_t count_at = out.size();
+        put16(0);
+        int32_t count = 0;
+        for (int32_t d = 0; d < columns;) {
+            if (!written[size_t(d)]) {
+                ++d;
+                continue;
+            }
+            int32_t e = d;
+            while (e < columns && written[size_t(e)])
+                ++e;
+            put16(d);
+            put16(e - d);
+            const size_t at = out.size();
+            out.resize(at + size_t(e - d) * bpp);
+            std::memcpy(out.data() + at, pixels.data() + size_t(d) * bpp, size_t(e - d) * bpp);
+            ++count;
+            d = e;
+        }
+        const uint16_t c = uint16_t(count);
+        std::memcpy(out.data() + count_at, &c, 2);
+    }
+    return out;
+}
+
+std::vector<uint8_t> rle_run_form(std::span<const uint8_t> data, int32_t width, int32_t height,
+                                  bool checked) {
+    if (width <= 0 || height <= 0 || width > 0x7FFF) return {};
+    std::vector<uint8_t> out(size_t(height) * 4);
+    auto put16 = [&out](uint16_t v) {
+        const size_t at = out.size();
+        out.resize(at + 2);
+        std::memcpy(out.data() + at, &v, 2);
+    };
+    auto pixel = [](const uint8_t* p) {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    };
+    RleCursor r(data, width, 2);
+    for (int32_t line = 0; line < height; ++line) {
+        const uint32_t start = uint32_t(out.size());
+        std::memcpy(out.data() + size_t(line) * 4, &start, 4);
+        const size_t count_at = out.size();
+        put16(0);
+        uint16_t count = 0;
+        size_t head = 0;      // the open run's length word
+        int32_t end = -1;     // the column it reaches
+        bool fill = false;    // whether it is a fill
+        uint16_t colour = 0;  // a fill's colour
+        auto open = [&](int32_t column, bool is_fill) {
+            put16(uint16_t(column));
+            head = out.size();
+            put16(0);
+            fill = is_fill;
+            end = column;
+            ++count;
+        };
+        auto grow = [&](int32_t n) {
+            end += n;
+            uint16_t word;
+            std::memcpy(&word, out.data() + head, 2);
+            word = uint16_t((word & 0x8000) | ((word & 0x7FFF) + n));
+            std::memcpy(out.data() + head, &word, 2);
+        };
+        auto run = [&](uint8_t kind, int32_t column, int32_t n, const uint8_t* p) {
+            if (kind == RLE_SKIP) return;
+            const uint16_t v = pixel(p);
+            const bool as_fill = kind == RLE_FILL && n > 2;
+            if (as_fill) {
+                if (!(column == end && fill && v == colour)) {
+                    open(column, true);
+                    std::memcpy(out.data() + head, "\x00\x80", 2);
+                    put16(v);
+                    colour = v;
+                }
+                grow(n);
+                return;
+            }
+            if (!(column == end && !fill)) open(column, false);
+            for (int32_t i = 0; i < n; ++i)
+                put16(kind == RLE_FILL ? v : pixel(p + 2 * size_t(i)));
+            grow(n);
+        };
+        if (checked) {
+            r.line<false>(run);
+        } else if (!r.line(run)) {
+            return {};
+        }
+        std::memcpy(out.data() + count_at, &count, 2);
+    }
+    return out;
+}

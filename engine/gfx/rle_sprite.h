@@ -46,6 +46,10 @@ struct RleSprite {
     std::span<const uint8_t> data;
     int32_t checked_pixel_bytes = 0;
     const uint8_t* spans = nullptr;
+    // At half scale, the image's half form (rle_half_spans) for the column parity of this draw.
+    const uint8_t* half = nullptr;
+    // At full size, a 16-bit image's run form (rle_run_form).
+    const uint8_t* runs = nullptr;
 };
 
 // Walks run-length data line by line. Every run is checked before it is handed over: its kind is
@@ -143,3 +147,25 @@ bool rle_is_valid(std::span<const uint8_t> data, int32_t width, int32_t height,
 // pixels; `checked` says it is known to (it passed rle_is_valid as it stands), and skips the check.
 std::vector<uint8_t> rle_palette_spans(std::span<const uint8_t> data, int32_t width, int32_t height,
                                        bool checked = false);
+
+// The half form of an image: what a draw at half scale writes of it when it starts from its first
+// line, made once so that such a draw reads only the pixels it writes. The half-scale blitters
+// write every other line from the first one drawn, and of a line the pixels whose column, counted
+// from `parity` (0 or 1) up, is even, each at half that count. Layout: a 32-bit offset from the
+// start for each even line (ceil(height / 2) of them), then each such line: a 16-bit span count
+// and for each span of pixels written side by side its 16-bit first written column (the halved
+// count), its length and that many pixels of `bytes_per_pixel` bytes. Empty when the data does
+// not hold `height` whole lines of at most `width` pixels; `checked` says it is known to (it
+// passed rle_is_valid as it stands), and skips the check.
+std::vector<uint8_t> rle_half_spans(std::span<const uint8_t> data, int32_t width, int32_t height,
+                                    int32_t bytes_per_pixel, int32_t parity, bool checked = false);
+
+// The run form of a 16-bit image: its lines as runs of any length, the copy runs that meet joined
+// into one and the fill runs of one colour that meet into one (a fill of one or two pixels joins
+// the copy runs beside it), so that a line of a wide picture is drawn in a few copies and fills.
+// Layout: `height` 32-bit offsets of the lines from the start, then each line: a 16-bit run
+// count and for each run its 16-bit column, a 16-bit word holding its length (low 15 bits) and
+// whether it is a fill (the top bit), then its pixels (one for a fill). Empty when the data does
+// not hold `height` whole lines of at most `width` pixels (`checked`: it is known to).
+std::vector<uint8_t> rle_run_form(std::span<const uint8_t> data, int32_t width, int32_t height,
+                                  bool checked = false);

@@ -105,6 +105,7 @@ void SpriteBank::construct(int32_t pool_bytes, int32_t picture_area_bytes) {
     image_offsets.fill(0);
     image_file.fill(0);
     clear_palette_spans();
+    prepared_form_budget = kPreparedFormBytes;
     first_image.fill(0);
     indexed_picture.clear();
 
@@ -739,6 +740,8 @@ void SpriteBank::commit_gm1(int32_t file, const Gm1Staged& g) {
         image_sizes[size_t(image)] = int32_t(g.data_size[i]);
         image_offsets[size_t(image)] = int32_t(g.pool_at[i]);
         palette_span_form[size_t(image)] = nullptr;
+        for (std::atomic<const uint8_t*>& form : prepared_forms[size_t(image)])
+            form.store(nullptr, std::memory_order_relaxed);
     }
     gm1_headers[size_t(file)] = g.header;
     if (g.header.type == GM1_TYPE_PALETTE) convert_palette_set_to_565(file);
@@ -755,6 +758,84 @@ void SpriteBank::clear_palette_spans() {
     palette_span_blocks.clear();
     palette_span_free = nullptr;
     palette_span_room = 0;
+    forget_prepared_forms();
+}
+
+void SpriteBank::forget_prepared_forms() {
+    for (const int32_t g : prepared_images)
+        for (std::atomic<const uint8_t*>& form : prepared_forms[size_t(g)])
+            form.store(nullptr, std::memory_order_relaxed);
+    prepared_images.clear();
+    prepared_blocks.clear();
+    prepared_free = nullptr;
+    prepared_room = 0;
+    prepared_bytes = 0;
+    prepared_full = false;
+}
+
+void SpriteBank::trim_prepared_forms() {
+    if (prepared_full) forget_prepared_forms();
+}
+
+size_t SpriteBank::prepared_form_bytes() const {
+    std::lock_guard lock(palette_span_lock);
+    return prepared_bytes;
+}
+
+const uint8_t* SpriteBank::half_form(int32_t g, const RleSprite& sprite, int32_t parity) const {
+    if (parity != 0 && parity != 1) return nullptr;
+    return prepared_form(g, sprite, parity);
+}
+
+const uint8_t* SpriteBank::run_form(int32_t g, const RleSprite& sprite) const {
+    if (sprite.checked_pixel_bytes != 2) return nullptr;
+    return prepared_form(g, sprite, 2);
+}
+
+const uint8_t* SpriteBank::prepared_form(int32_t g, const RleSprite& sprite, int32_t kind) const {
+    if (g <= 0 || g >= kMaxImages) return nullptr;
+    std::atomic<const uint8_t*>& made = prepared_forms[size_t(g)][size_t(kind)];
+    if (const uint8_t* form = made.load(std::memory_order_acquire))
+        return form == &no_spans ? nullptr : form;
+    const int32_t bytes_per_pixel = sprite.checked_pixel_bytes;
+    if (bytes_per_pixel != 1 && bytes_per_pixel != 2) return nullptr;
+    std::lock_guard lock(palette_span_lock);
+    if (const uint8_t* form = made.load(std::memory_order_relaxed))
+        return form == &no_spans ? nullptr : form;
+    if (prepared_full) return nullptr;
+    const std::vector<uint8_t> spans =
+        kind == 2
+            ? rle_run_form(sprite.data, sprite.width, sprite.height, true)
+            : rle_half_spans(sprite.data, sprite.width, sprite.height, bytes_per_pixel, kind, true);
+    bool first = true;
+    for (const std::atomic<const uint8_t*>& f : prepared_forms[size_t(g)])
+        first = first && f.load(std::memory_order_relaxed) == nullptr;
+    if (spans.empty()) {
+        if (first) prepared_images.push_back(g);
+        made.store(&no_spans, std::memory_order_release);
+        return nullptr;
+    }
+    // Each form on a 16-byte boundary.
+    const size_t bytes = (spans.size() + 15) & ~size_t(15);
+    if (prepared_bytes + bytes > prepared_form_budget) {
+        prepared_full = true;
+        return nullptr;
+    }
+    if (prepared_room < bytes) {
+        constexpr size_t kBlockBytes = size_t(1) << 20;
+        const size_t block = std::max(kBlockBytes, bytes);
+        prepared_blocks.push_back(std::make_unique<uint8_t[]>(block));
+        prepared_free = prepared_blocks.back().get();
+        prepared_room = block;
+    }
+    std::memcpy(prepared_free, spans.data(), spans.size());
+    const uint8_t* form = prepared_free;
+    if (first) prepared_images.push_back(g);
+    made.store(form, std::memory_order_release);
+    prepared_free += bytes;
+    prepared_room -= bytes;
+    prepared_bytes += bytes;
+    return form;
 }
 
 const uint8_t* SpriteBank::palette_spans(int32_t g) const {
@@ -889,12 +970,22 @@ void SpriteBank::draw_image(int32_t file, int32_t frame, int32_t x, int32_t y) {
                   x, y, x + image_headers[size_t(g)].width, y + image_headers[size_t(g)].height);
     if (is_rle_type(type) && type != GM1_TYPE_GLYPH) {
         if (const BlitTarget t = blit_target(BlitUse::plain); t.pixels)
-            blit_rle(t, x, y, image_sprite(g));
+            blit_rle(t, x, y, scaled_sprite(g, t, 0));
     } else if (type == GM1_TYPE_PALETTE) {
         const uint16_t* palette = chosen_palette(direct_palette_colour != 0);
         if (const BlitTarget t = blit_target(BlitUse::blended); t.pixels && palette)
-            blit_rle_palette(t, x, y, image_sprite(g), Palette(palette, 256));
+            blit_rle_palette(t, x, y, scaled_sprite(g, t, x & 1), Palette(palette, 256));
     }
+}
+
+RleSprite SpriteBank::scaled_sprite(int32_t g, const BlitTarget& target, int32_t parity) const {
+    RleSprite sprite = image_sprite(g);
+    if (target.half_size) {
+        sprite.half = half_form(g, sprite, parity);
+    } else if (sprite.checked_pixel_bytes == 2) {
+        sprite.runs = run_form(g, sprite);
+    }
+    return sprite;
 }
 
 void SpriteBank::draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32_t y,
@@ -910,10 +1001,11 @@ void SpriteBank::draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32
     const BlitTarget t = blit_target(BlitUse::blended);
     if (!t.pixels) return;
     if (is_rle_type(type) && type != GM1_TYPE_GLYPH) {
-        blit_rle_shaded(t, x, y, image_sprite(g), level);
+        blit_rle_shaded(t, x, y, scaled_sprite(g, t, 0), level);
     } else if (type == GM1_TYPE_PALETTE) {
         if (const uint16_t* palette = chosen_palette(false))
-            blit_rle_palette_shaded(t, x, y, image_sprite(g), Palette(palette, 256), level);
+            blit_rle_palette_shaded(t, x, y, scaled_sprite(g, t, x & 1), Palette(palette, 256),
+                                    level);
     }
 }
 

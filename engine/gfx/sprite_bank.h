@@ -209,6 +209,16 @@ struct SpriteBank {
     mutable std::vector<std::unique_ptr<uint8_t[]>> palette_span_blocks;
     mutable uint8_t* palette_span_free = nullptr;  // the unused end of the last block
     mutable size_t palette_span_room = 0;
+    // The prepared forms by image and kind (the half forms by column parity, then the run form),
+    // made and kept as the span forms are, under the same lock; `prepared_images` the images that
+    // have one.
+    mutable std::array<std::array<std::atomic<const uint8_t*>, 3>, kMaxImages> prepared_forms;
+    mutable std::vector<int32_t> prepared_images;
+    mutable std::vector<std::unique_ptr<uint8_t[]>> prepared_blocks;
+    mutable uint8_t* prepared_free = nullptr;
+    mutable size_t prepared_room = 0;
+    mutable size_t prepared_bytes = 0;
+    mutable bool prepared_full = false;  // a form was not made for want of room
     std::array<int32_t, kMaxGm1Files> first_image;
     int32_t gm1_file_count;
 
@@ -294,6 +304,28 @@ struct SpriteBank {
                               int32_t bottom);
     RleSprite image_sprite(int32_t image) const;
 
+    // Prepared forms of run-length images, made the first time an image is drawn so, for the
+    // blitters to read in place of its runs: at half scale (the zoomed-out map view) its half form
+    // for the column parity drawn (rle_half_spans), at full size a 16-bit image's run form
+    // (rle_run_form). They are kept for as long as the forms made so far take at most
+    // `prepared_form_budget` bytes. Past that no more are made (the images draw from their
+    // run-length data as before) until `trim_prepared_forms` forgets them all: the map view calls
+    // it before a frame, when no band is drawing.
+    static constexpr size_t kPreparedFormBytes = size_t(16) << 20;
+    size_t prepared_form_budget = kPreparedFormBytes;
+    // The half form or the run form of image g's run-length part `sprite` (the image's own, or a
+    // tile's part above its diamond: always the same one for an image), made now if it is not
+    // yet; null when the part was not checked whole as it stands or there is no room.
+    const uint8_t* half_form(int32_t g, const RleSprite& sprite, int32_t parity) const;
+    const uint8_t* run_form(int32_t g, const RleSprite& sprite) const;
+    void trim_prepared_forms();
+    void forget_prepared_forms();
+    // image_sprite(g) with its prepared form for a draw onto `target`; `parity` is the column
+    // counter's start the blitter uses at half scale (palette images: x's lowest bit; others 0).
+    RleSprite scaled_sprite(int32_t g, const BlitTarget& target, int32_t parity) const;
+    // The bytes the prepared forms kept now take.
+    size_t prepared_form_bytes() const;
+
     // Face tiles, into the target `draw_target` names (1 the map buffer, 2 the button scratch
     // buffer, other: the screen surface), never clipped.
     void blit_face_tile(int32_t tile, int32_t x, int32_t y);
@@ -347,8 +379,10 @@ private:
     void commit_gm1(int32_t file, const Gm1Staged& staged);
     // The span form of palette image g (checked as it stands), made now if it is not yet.
     const uint8_t* palette_spans(int32_t g) const;
-    // Forgets the span forms (the images they were made from are going).
+    // Forgets the span forms and the prepared forms (the images they were made from are going).
     void clear_palette_spans();
+    // A half form (kind 0, 1: the column parity) or run form (kind 2) of image g.
+    const uint8_t* prepared_form(int32_t g, const RleSprite& sprite, int32_t kind) const;
     int32_t load_picture(const std::string& path, bool convert);
     // Reads a picture file into the picture area at `at`, converts it when asked and checks it;
     // a refused file gets a line on stderr naming it and the reason.

@@ -3,18 +3,17 @@
 // container) is pinned, so a clip gives the same bytes every time.
 #include <memory>
 
+#include "platform/ffmpeg/video_library.h"
 #include "platform/video.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswscale/swscale.h>
-}
 
 namespace platform {
 
 namespace {
+
+const VideoLibrary* opened_library = nullptr;
+const VideoLibrary& av() {
+    return *opened_library;
+}
 
 // Fixed quantiser: small files, flat colours kept close.
 constexpr int kQuantiser = 3;
@@ -31,14 +30,14 @@ struct Writer {
     std::string why;
 
     ~Writer() {
-        sws_freeContext(scaler);
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
+        av().sws_freeContext(scaler);
+        av().av_packet_free(&packet);
+        av().av_frame_free(&frame);
+        av().avcodec_free_context(&video);
+        av().avcodec_free_context(&audio);
         if (format) {
-            if (format->pb) avio_closep(&format->pb);
-            avformat_free_context(format);
+            if (format->pb) av().avio_closep(&format->pb);
+            av().avformat_free_context(format);
         }
     }
 
@@ -50,18 +49,18 @@ struct Writer {
     AVCodecContext* open_encoder(AVCodecID id, AVStream*& stream,
                                  void (*configure)(AVCodecContext*, const VideoClip&),
                                  const VideoClip& clip) {
-        const AVCodec* codec = avcodec_find_encoder(id);
+        const AVCodec* codec = av().avcodec_find_encoder(id);
         if (!codec) return nullptr;
-        AVCodecContext* c = avcodec_alloc_context3(codec);
+        AVCodecContext* c = av().avcodec_alloc_context3(codec);
         if (!c) return nullptr;
         c->flags |= AV_CODEC_FLAG_BITEXACT;
         c->thread_count = 1;
         configure(c, clip);
         if (format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        stream = avformat_new_stream(format, nullptr);
-        if (!stream || avcodec_open2(c, codec, nullptr) < 0 ||
-            avcodec_parameters_from_context(stream->codecpar, c) < 0) {
-            avcodec_free_context(&c);
+        stream = av().avformat_new_stream(format, nullptr);
+        if (!stream || av().avcodec_open2(c, codec, nullptr) < 0 ||
+            av().avcodec_parameters_from_context(stream->codecpar, c) < 0) {
+            av().avcodec_free_context(&c);
             return nullptr;
         }
         stream->time_base = c->time_base;
@@ -69,11 +68,11 @@ struct Writer {
     }
 
     bool send(AVCodecContext* codec, AVStream* stream, const AVFrame* input) {
-        if (avcodec_send_frame(codec, input) < 0) return fail("the encoder refused a frame");
-        while (avcodec_receive_packet(codec, packet) == 0) {
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+        if (av().avcodec_send_frame(codec, input) < 0) return fail("the encoder refused a frame");
+        while (av().avcodec_receive_packet(codec, packet) == 0) {
+            av().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            if (av_interleaved_write_frame(format, packet) < 0) return fail("write error");
+            if (av().av_interleaved_write_frame(format, packet) < 0) return fail("write error");
         }
         return true;
     }
@@ -81,14 +80,14 @@ struct Writer {
     bool write_picture(const VideoClip& clip, int32_t n, std::vector<uint8_t>& rgb) {
         rgb.assign(size_t(clip.width) * size_t(clip.height) * 3, 0);
         clip.draw(n, rgb);
-        av_frame_unref(frame);
+        av().av_frame_unref(frame);
         frame->format = video->pix_fmt;
         frame->width = clip.width;
         frame->height = clip.height;
-        if (av_frame_get_buffer(frame, 0) < 0) return fail("out of memory");
+        if (av().av_frame_get_buffer(frame, 0) < 0) return fail("out of memory");
         const uint8_t* source[1] = {rgb.data()};
         const int stride[1] = {clip.width * 3};
-        sws_scale(scaler, source, stride, 0, clip.height, frame->data, frame->linesize);
+        av().sws_scale(scaler, source, stride, 0, clip.height, frame->data, frame->linesize);
         frame->pts = n;
         return send(video, video_stream, frame);
     }
@@ -97,12 +96,12 @@ struct Writer {
     bool write_sound(const VideoClip& clip, int64_t& done, int64_t until) {
         const int size = audio->frame_size > 0 ? audio->frame_size : 1024;
         while (done < until && done < int64_t(clip.sound.size())) {
-            av_frame_unref(frame);
+            av().av_frame_unref(frame);
             frame->format = audio->sample_fmt;
             frame->nb_samples = size;
             frame->sample_rate = audio->sample_rate;
-            if (av_channel_layout_copy(&frame->ch_layout, &audio->ch_layout) < 0 ||
-                av_frame_get_buffer(frame, 0) < 0)
+            if (av().av_channel_layout_copy(&frame->ch_layout, &audio->ch_layout) < 0 ||
+                av().av_frame_get_buffer(frame, 0) < 0)
                 return fail("out of memory");
             auto* out = reinterpret_cast<int16_t*>(frame->data[0]);
             for (int i = 0; i < size; ++i) {
@@ -120,7 +119,7 @@ struct Writer {
         if (clip.width <= 0 || clip.height <= 0 || clip.width % 2 || clip.height % 2 ||
             clip.frame_count <= 0 || clip.frame_rate <= 0 || !clip.draw)
             return fail("a clip needs even sizes, frames and a picture");
-        if (avformat_alloc_output_context2(&format, nullptr, "avi", path.c_str()) < 0)
+        if (av().avformat_alloc_output_context2(&format, nullptr, "avi", path.c_str()) < 0)
             return fail("no AVI writer");
         format->flags |= AVFMT_FLAG_BITEXACT;
         video = open_encoder(
@@ -146,20 +145,20 @@ struct Writer {
                     c->sample_rate = k.sound_rate;
                     c->time_base = {1, k.sound_rate};
                     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-                    av_channel_layout_copy(&c->ch_layout, &mono);
+                    av().av_channel_layout_copy(&c->ch_layout, &mono);
                 },
                 clip);
             if (!audio) return fail("no ADPCM encoder");
         }
-        scaler =
-            sws_getContext(clip.width, clip.height, AV_PIX_FMT_RGB24, clip.width, clip.height,
-                           AV_PIX_FMT_YUV420P, SWS_POINT | SWS_BITEXACT, nullptr, nullptr, nullptr);
-        frame = av_frame_alloc();
-        packet = av_packet_alloc();
+        scaler = av().sws_getContext(clip.width, clip.height, AV_PIX_FMT_RGB24, clip.width,
+                                     clip.height, AV_PIX_FMT_YUV420P, SWS_POINT | SWS_BITEXACT,
+                                     nullptr, nullptr, nullptr);
+        frame = av().av_frame_alloc();
+        packet = av().av_packet_alloc();
         if (!scaler || !frame || !packet) return fail("out of memory");
-        if (avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
+        if (av().avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
             return fail("cannot create the file");
-        if (avformat_write_header(format, nullptr) < 0) return fail("cannot write the header");
+        if (av().avformat_write_header(format, nullptr) < 0) return fail("cannot write the header");
         std::vector<uint8_t> rgb;
         int64_t sound_done = 0;
         for (int32_t n = 0; n < clip.frame_count; ++n) {
@@ -172,7 +171,7 @@ struct Writer {
         if (audio && !write_sound(clip, sound_done, int64_t(clip.sound.size()))) return false;
         if (!send(video, video_stream, nullptr)) return false;
         if (audio && !send(audio, audio_stream, nullptr)) return false;
-        if (av_write_trailer(format) < 0) return fail("cannot finish the file");
+        if (av().av_write_trailer(format) < 0) return fail("cannot finish the file");
         return true;
     }
 };
@@ -180,6 +179,11 @@ struct Writer {
 }  // namespace
 
 bool video_write_clip(const std::string& path, const VideoClip& clip, std::string& why) {
+    opened_library = video_library();
+    if (!opened_library) {
+        why = "FFmpeg's libraries are missing";
+        return false;
+    }
     Writer writer;
     if (writer.write(path, clip)) return true;
     why = writer.why;

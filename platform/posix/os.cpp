@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace platform {
@@ -18,6 +20,33 @@ std::string program_path() {
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return {};
     return std::string(buffer, size_t(n));
+}
+
+// The bounds of the program's zero-initialised data, from the linker.
+extern "C" char __bss_start[];
+extern "C" char _end[];
+
+void zero_memory(void* block, size_t bytes) {
+    auto* const start = static_cast<char*>(block);
+    char* const end = start + bytes;
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto page_up = [](uintptr_t a) { return (a + page - 1) / page * page; };
+    // The page the data before this part of memory ends in comes from the program file: handed
+    // back it would read as the file's bytes, so only the pages after it are handed back.
+    const uintptr_t pages_from =
+        std::max(page_up(uintptr_t(start)), page_up(uintptr_t(__bss_start)));
+    const uintptr_t pages_to = std::min(uintptr_t(end), uintptr_t(_end)) / page * page;
+    constexpr uintptr_t kFewestPages = 4;
+    if (pages_to < pages_from + kFewestPages * page) {
+        std::memset(start, 0, bytes);
+        return;
+    }
+    auto* const first = reinterpret_cast<char*>(pages_from);
+    auto* const last = reinterpret_cast<char*>(pages_to);
+    std::memset(start, 0, size_t(first - start));
+    std::memset(last, 0, size_t(end - last));
+    if (madvise(first, size_t(last - first), MADV_DONTNEED) != 0)
+        std::memset(first, 0, size_t(last - first));
 }
 
 bool set_working_folder(const std::string& folder) {

@@ -268,6 +268,10 @@ SDL_Window* sdl_window() {
 
 bool sdl_video_start() {
     if (video_started) return true;
+    // A press in the window already holds the pointer to it until the release (the window
+    // system's own grab); SDL's grab on top of it asks the window server twice per click and
+    // waits for its answer.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "video: %s\n", SDL_GetError());
         return false;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "app/win_main.h"
+#include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "net/net_session.h"
+#include "structures/structure_table.h"
 #include "tests/support/game_fixture.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -47,6 +52,29 @@ TEST_F(StartUpWorldTest, TheEmptyWorldHasItsMovesAndRegionsMade) {
         EXPECT_TRUE(left == as_they_are()) << command_line_game;
     }
     net_session.command_line_start = 0;
+}
+
+// A second start-up in one process (the tests, the harness) finds the tables as a fresh process
+// does: the rows a game filled read as zero bytes again, every one of them, wherever their pages
+// begin and end.
+TEST_F(StartUpWorldTest, ASecondStartUpFindsTheTablesAGameFilledEmptyAgain) {
+    std::memset(static_cast<void*>(chimp_table.rows.data()), 0x5A, sizeof chimp_table.rows);
+    std::memset(static_cast<void*>(tribe_table.rows.data()), 0x5A, sizeof tribe_table.rows);
+    std::memset(static_cast<void*>(structure_table.rows.data()), 0x5A, sizeof structure_table.rows);
+    world_map.damage_layer.fill(0x5A);
+    world_map.danger_layer.fill(0x5A);
+    construct_global_objects();
+    startup_empty_world();
+    const auto zero = [](const auto& rows) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(rows.data());
+        return std::all_of(bytes, bytes + sizeof rows, [](uint8_t b) { return b == 0; });
+    };
+    EXPECT_TRUE(zero(chimp_table.rows));
+    EXPECT_TRUE(zero(tribe_table.rows));
+    EXPECT_TRUE(zero(structure_table.rows));
+    EXPECT_TRUE(zero(world_map.chimp_head_layer));
+    EXPECT_TRUE(zero(world_map.damage_layer));
+    EXPECT_TRUE(zero(world_map.danger_layer));
 }
 
 }  // namespace

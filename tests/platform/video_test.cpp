@@ -145,6 +145,26 @@ TEST_F(VideoFileTest, PlaysPicturesAndToneIntoTheBuffers) {
     EXPECT_NEAR(peak, kToneAmplitude, 1500);
 }
 
+// Start-up opens the libraries on a thread of their own; a video asked for before they are ready
+// waits for them. A process of its own, so that no earlier test has opened them already.
+TEST_F(VideoFileTest, AVideoAskedForWhileTheLibrariesOpenWaitsForThem) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::start_loading_video_library();
+            platform::Video* video = platform::video_open(write_clip("early.bik"));
+            if (!video) std::exit(1);
+            platform::video_do_frame(video);
+            std::vector<uint16_t> buffer(size_t(kWidth) * kHeight, 0);
+            platform::video_copy_to_buffer(video, buffer.data(), kWidth * 2, kHeight, 0, 0,
+                                           platform::kPixelFormat565);
+            const Rgb got = components(buffer[size_t(8) * kWidth + 16], platform::kPixelFormat565);
+            platform::video_close(video);
+            std::exit(got.r > 200 && got.g < 40 && got.b < 40 ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(VideoFileTest, VolumeScalesTheSound) {
     const std::string path = write_clip("tone.bik");
     struct Case {

@@ -263,6 +263,61 @@ TEST_F(MapViewBandsTest, ADrawReachingPastTheBandsIsDrawnWholeThenAllowedFor) {
     EXPECT_EQ(map_view.frames_redrawn_whole, before->frames_redrawn_whole);
 }
 
+// Figures, fires and the towers' tall parts are drawn from the forms the sprite bank prepares
+// (zoomed out their half forms, at full size the fires' and towers' run forms), and zoomed out
+// the hills' strips are drawn whole (the rows the tiles in front cover are not looked for): in
+// both zooms the frame is the golden one, and the frame drawn from the runs, whole and in bands,
+// with room for every form, for some (past its room a draw reads the runs) or for none.
+TEST_F(MapViewBandsTest, AFrameFromThePreparedFormsIsTheFrameFromTheRunsInBothZooms) {
+    // Figures at odd as well as even columns: at half scale palette images keep the columns of
+    // x's parity.
+    for (int32_t row = 1; row < 900; ++row)
+        chimp_table[row].offset_x = int16_t(row % 3);
+    // The pictures as they were drawn before the forms and the whole strips.
+    const struct {
+        int32_t zoom;
+        uint64_t golden;
+    } zooms[] = {{0, 0x534b2fe2794d27b5ull}, {1, 0xb17c852ca233e16cull}};
+    for (const auto& z : zooms) {
+        map_view.set_zoom(z.zoom);
+        map_view.centre_on_tile(map_rows.tile_index(200, 200));
+        draw_with(4);
+        const auto before = std::make_unique<MapView>(map_view);
+        auto frame_with = [&](size_t budget, int32_t bands) {
+            sprite_bank.forget_prepared_forms();
+            sprite_bank.prepared_form_budget = budget;
+            map_view = *before;
+            return draw_with(bands).pixels;
+        };
+        const std::vector<uint16_t> runs = frame_with(0, 1);
+        EXPECT_EQ(sprite_bank.prepared_form_bytes(), 0u);
+        uint64_t hash = 1469598103934665603ull;
+        for (const uint16_t p : runs)
+            hash = (hash ^ p) * 1099511628211ull;
+        EXPECT_EQ(hash, z.golden) << "zoom " << z.zoom;
+        const struct {
+            size_t budget;
+            bool all;
+        } cases[] = {{SpriteBank::kPreparedFormBytes, true}, {4096, false}};
+        for (const auto& k : cases) {
+            for (const int32_t bands : {1, 4}) {
+                SCOPED_TRACE(testing::Message()
+                             << "zoom " << z.zoom << ", room " << k.budget << ", bands " << bands);
+                EXPECT_TRUE(frame_with(k.budget, bands) == runs);
+                EXPECT_GT(sprite_bank.prepared_form_bytes(), 0u);
+                EXPECT_LE(sprite_bank.prepared_form_bytes(), k.budget);
+                // Drawn again from the forms kept (or, when they ran out of room, from forms made
+                // anew after the next frame let them all go).
+                map_view = *before;
+                EXPECT_TRUE(draw_with(bands).pixels == runs);
+            }
+            EXPECT_EQ(sprite_bank.prepared_form_bytes() > 4096, k.all);
+        }
+    }
+    sprite_bank.forget_prepared_forms();
+    sprite_bank.prepared_form_budget = SpriteBank::kPreparedFormBytes;
+}
+
 // A view left to choose draws on as few threads as draw its frames in good time: more when the
 // frames take longer than the budget, fewer only once they fit with room to spare.
 TEST(MapViewBandsChosenTest, TheBandsFollowTheTimeAFrameTakesByCase) {

@@ -265,6 +265,145 @@ TEST_P(RleBlitFormats, PaletteSpansDrawAsTheRuns) {
     EXPECT_TRUE(rle_palette_spans(data, w - 5, h).empty());
 }
 
+// An image drawn at half scale from its half form matches the run-length drawing pixel for pixel:
+// 16-bit and palette images of odd and even sizes with gaps, fill runs and runs past 32 pixels;
+// both column parities, clips that leave out an even and an odd number of first lines (the odd
+// ones are drawn from the runs), a band's first row, the bottom clip, plain and shaded.
+TEST_P(RleBlitFormats, HalfFormsDrawAsTheRuns) {
+    const auto palette = numbered_palette();
+    for (const int32_t bytes : {1, 2}) {
+        for (const auto& [w, h] : {std::pair{70, 9}, std::pair{9, 12}}) {
+            std::vector<uint16_t> pixels(size_t(w) * h, 0);
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    if (y == 5 || (x + y) % 13 == 0 || (y % 3 == 1 && x > 60)) continue;
+                    pixels[size_t(y * w + x)] = uint16_t(x % 11 < 5 ? 7 : 1 + (x * 7 + y) % 200);
+                }
+            const std::vector<uint8_t> data = rle_encode(pixels, w, h, 0, bytes);
+            const std::array<std::vector<uint8_t>, 2> forms = {
+                rle_half_spans(data, w, h, bytes, 0), rle_half_spans(data, w, h, bytes, 1)};
+            ASSERT_FALSE(forms[0].empty());
+            EXPECT_EQ(rle_half_spans(data, w, h, bytes, 1, true), forms[1]);
+            struct Case {
+                int32_t x, y, first_row, last_row, band_first, level;
+            };
+            for (const Case& k :
+                 {Case{6, 2, 0, 40, INT32_MIN / 2, 0}, Case{5, 2, 0, 40, INT32_MIN / 2, 0},
+                  Case{5, -4, 0, 40, INT32_MIN / 2, 0}, Case{6, -3, 0, 40, INT32_MIN / 2, 0},
+                  Case{7, 3, 5, 12, INT32_MIN / 2, 0}, Case{4, 2, 0, 40, 7, 0},
+                  Case{9, 1, 0, 40, 6, 20}, Case{8, 3, 6, 11, INT32_MIN / 2, 12}}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "bytes " << bytes << " width " << w << " x " << k.x << " y " << k.y
+                             << " clip " << k.first_row << " band " << k.band_first);
+                // Palette images count columns from x's lowest bit, the others from 0.
+                const int32_t parity = bytes == 1 ? k.x & 1 : 0;
+                std::array<Canvas, 2> c{Canvas(50, 20, format(), 0x1234),
+                                        Canvas(50, 20, format(), 0x1234)};
+                for (int32_t i = 0; i < 2; ++i) {
+                    c[i].target.first_row = k.first_row;
+                    c[i].target.last_row = k.last_row;
+                    c[i].target.band_first = k.band_first;
+                    c[i].target.half_size = true;
+                    RleSprite s{w, h, data, bytes};
+                    if (i) s.half = forms[size_t(parity)].data();
+                    if (bytes == 1 && k.level) {
+                        blit_rle_palette_shaded(c[i].target, k.x, k.y, s, palette, k.level);
+                    } else if (bytes == 1) {
+                        blit_rle_palette(c[i].target, k.x, k.y, s, palette);
+                    } else if (k.level) {
+                        blit_rle_shaded(c[i].target, k.x, k.y, s, k.level);
+                    } else {
+                        blit_rle(c[i].target, k.x, k.y, s);
+                    }
+                }
+                EXPECT_EQ(c[0].visible(), c[1].visible());
+                EXPECT_NE(c[0].count(0x1234), 50 * 20);
+                EXPECT_TRUE(c[1].guard_intact());
+            }
+        }
+    }
+    // Data that does not hold whole lines has no half form.
+    const std::vector<uint8_t> data = numbered_image(4, 4);
+    EXPECT_TRUE(rle_half_spans({data.data(), data.size() / 2}, 4, 4, 2, 0).empty());
+    EXPECT_TRUE(rle_half_spans(data, 3, 4, 2, 0).empty());
+}
+
+// A 16-bit image drawn at full size from its run form matches the run-length drawing pixel for
+// pixel: copy runs that meet, fills of one colour that meet (past 32 pixels), fills of another
+// colour, fills of one and two pixels between copies, gaps and empty lines; with top and bottom
+// clips, a band's first row, plain and shaded.
+TEST_P(RleBlitFormats, RunFormsDrawAsTheRuns) {
+    constexpr int32_t w = 90, h = 7;
+    const Rle rle = Rle()
+                        .copy({1, 2, 3})
+                        .copy({4, 5})
+                        .fill(32, 9)
+                        .fill(20, 9)
+                        .fill(5, 10)
+                        .copy({6})
+                        .fill(2, 11)
+                        .copy({7, 8})
+                        .fill(1, 12)
+                        .skip(3)
+                        .fill(4, 13)
+                        .end()
+                        .end()
+                        .skip(10)
+                        .copy({14, 15, 16, 17})
+                        .fill(3, 18)
+                        .end()
+                        .fill(32, 19)
+                        .fill(32, 19)
+                        .fill(26, 19)
+                        .end()
+                        .skip(40)
+                        .fill(2, 20)
+                        .end()
+                        .copy({21})
+                        .skip(1)
+                        .copy({22})
+                        .end()
+                        .fill(9, 23)
+                        .copy({24, 25})
+                        .end();
+    ASSERT_TRUE(rle_is_valid(rle.bytes, w, h, 2));
+    const std::vector<uint8_t> form = rle_run_form(rle.bytes, w, h);
+    ASSERT_FALSE(form.empty());
+    EXPECT_EQ(rle_run_form(rle.bytes, w, h, true), form);
+    // The first line: three runs where there were eleven before the gap, then the fill.
+    EXPECT_EQ(form[h * 4] | form[h * 4 + 1] << 8, 5);
+    struct Case {
+        int32_t x, y, first_row, last_row, band_first, level;
+    };
+    for (const Case& k : {Case{2, 1, 0, 12, INT32_MIN / 2, 0}, Case{0, -2, 0, 12, INT32_MIN / 2, 0},
+                          Case{3, 2, 4, 6, INT32_MIN / 2, 0}, Case{1, 0, 0, 12, 3, 0},
+                          Case{4, 3, 0, 12, INT32_MIN / 2, 12}, Case{5, 0, 2, 12, 4, 20}}) {
+        SCOPED_TRACE(::testing::Message() << "x " << k.x << " y " << k.y << " clip " << k.first_row
+                                          << " band " << k.band_first);
+        std::array<Canvas, 2> c{Canvas(100, 12, format(), 0x1234),
+                                Canvas(100, 12, format(), 0x1234)};
+        for (int32_t i = 0; i < 2; ++i) {
+            c[i].target.first_row = k.first_row;
+            c[i].target.last_row = k.last_row;
+            c[i].target.band_first = k.band_first;
+            RleSprite s = rle.sprite(w, h);
+            s.checked_pixel_bytes = 2;
+            if (i) s.runs = form.data();
+            if (k.level) {
+                blit_rle_shaded(c[i].target, k.x, k.y, s, k.level);
+            } else {
+                blit_rle(c[i].target, k.x, k.y, s);
+            }
+        }
+        EXPECT_EQ(c[0].visible(), c[1].visible());
+        EXPECT_NE(c[0].count(0x1234), 100 * 12);
+        EXPECT_TRUE(c[1].guard_intact());
+    }
+    // Data that does not hold whole lines has no run form.
+    EXPECT_TRUE(rle_run_form({rle.bytes.data(), rle.bytes.size() / 2}, w, h).empty());
+    EXPECT_TRUE(rle_run_form(rle.bytes, 40, h).empty());
+}
+
 TEST(PaletteSlot, SwapStaysInsideTheDraw) {
     const std::array<int32_t, 9> map = {0, 1, 3, 4, 2, 6, 5, 7, 8};
     // Colour 1 takes slot map[4] on every draw: the trade does not stick.

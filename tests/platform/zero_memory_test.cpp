@@ -1,0 +1,76 @@
+// Zeroing blocks of static data, whose whole pages go back to the system.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/os.h"
+
+namespace {
+
+constexpr size_t kPage = 4096;
+constexpr size_t kAreaPages = 24;
+constexpr uint8_t kMark = 0xA5;
+
+// Zero-initialised, so among the program's static data.
+alignas(kPage) uint8_t area[kAreaPages * kPage];
+
+// Initialised data, whose pages come from the program file: handed back they would read as the
+// file's bytes again.
+constexpr std::array<uint8_t, 8 * kPage> marked() {
+    std::array<uint8_t, 8 * kPage> a{};
+    for (uint8_t& b : a)
+        b = kMark;
+    return a;
+}
+alignas(kPage) std::array<uint8_t, 8 * kPage> file_data = marked();
+
+size_t first_not(const uint8_t* from, const uint8_t* to, uint8_t value) {
+    for (const uint8_t* p = from; p < to; ++p)
+        if (*p != value) return size_t(p - from);
+    return SIZE_MAX;
+}
+
+TEST(ZeroMemoryTest, ZeroesExactlyTheBlockWhereverItsPagesBeginAndEnd) {
+    ASSERT_EQ(size_t(sysconf(_SC_PAGESIZE)), kPage);
+    struct Case {
+        const char* what;
+        size_t offset, bytes;
+    };
+    const std::vector<Case> cases = {
+        {"whole pages", kPage, 8 * kPage},
+        {"a byte into a page to a byte short of one", kPage + 1, 10 * kPage - 2},
+        {"the last byte of a page to the first of another", 2 * kPage - 1, 6 * kPage + 2},
+        {"fewer pages than are handed back", 3 * kPage + 7, 2 * kPage},
+        {"a few bytes", 5 * kPage - 3, 6},
+        {"nothing", 6 * kPage, 0},
+        {"the whole area", 0, sizeof area},
+    };
+    for (const Case& c : cases) {
+        std::memset(area, kMark, sizeof area);
+        platform::zero_memory(area + c.offset, c.bytes);
+        const uint8_t* begin = area + c.offset;
+        const uint8_t* end = begin + c.bytes;
+        EXPECT_EQ(first_not(area, begin, kMark), SIZE_MAX) << c.what << ": before the block";
+        EXPECT_EQ(first_not(begin, end, 0), SIZE_MAX) << c.what << ": in the block";
+        EXPECT_EQ(first_not(end, area + sizeof area, kMark), SIZE_MAX)
+            << c.what << ": after the block";
+        // The pages handed back are written again as usual.
+        std::memset(area, kMark, sizeof area);
+        EXPECT_EQ(first_not(area, area + sizeof area, kMark), SIZE_MAX) << c.what;
+    }
+}
+
+TEST(ZeroMemoryTest, BlocksOutsideTheZeroInitialisedDataAreWrittenOver) {
+    platform::zero_memory(file_data.data(), file_data.size());
+    EXPECT_EQ(first_not(file_data.data(), file_data.data() + file_data.size(), 0), SIZE_MAX);
+    std::vector<uint8_t> heap(16 * kPage, kMark);
+    platform::zero_memory(heap.data(), heap.size());
+    EXPECT_EQ(first_not(heap.data(), heap.data() + heap.size(), 0), SIZE_MAX);
+}
+
+}  // namespace
