@@ -262,8 +262,10 @@ int32_t AiCastleBuilder::place_plan_item(int32_t player, int32_t step, int32_t h
     }
     if (kind == kKindMoat) {
         if (counting_down(item)) return 0;
-        for_each_item_tile(*plan, item,
-                           [&](int32_t x, int32_t y) { world_map.add_moat_site(player, x, y, 0); });
+        for_each_item_tile(*plan, item, [&](int32_t x, int32_t y) {
+            if (map_rows.is_tile_in_play_area(x, y))
+                world_map.mark_moat_site_tile(player, map_rows.tile_index(x, y), y);
+        });
         item.state = BUILD_ITEM_PLACED, item.countdown = kMoatRelay;
         return 0;
     }

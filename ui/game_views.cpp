@@ -68,7 +68,8 @@ constexpr int32_t kCaptionColour = 0xC2F0EB, kLitColour = 0xCCFAFF, kLineColour 
 constexpr int32_t kPanelTop = 472;  // of the 800 x 600 layout
 constexpr int32_t kLineX = 20, kLineY = 424, kLineWidth = 400;
 constexpr int32_t kHoverPriority = 50;
-constexpr int32_t kDateOverlay = 1, kAfterDateX = 160;
+// The date overlay's own left edge, and the room the panel line leaves after it.
+constexpr int32_t kDateOverlay = 1, kDateX = 4, kAfterDateGap = 12;
 constexpr int32_t kButtonWidth = 92, kButtonHeight = 34;
 constexpr int32_t kPageButtonY = 562, kPageButtonHeight = 28;
 
@@ -770,10 +771,8 @@ void draw_panel_line_at(int32_t x, int32_t y) {
 // It stands on the strip above the panel band, over the map, so it is written into the map
 // buffer at the view's offset, as the other writing over the map is.
 void draw_panel_line() {
-    int32_t x = origin_x() + kLineX + map_view.view_offset_x;
+    const int32_t x = panel_line_x() + map_view.view_offset_x;
     const int32_t y = origin_y() + kLineY + map_view.view_offset_y;
-    // The date stands at the screen's left on the same line: the panel line starts after it.
-    if (is_overlay_visible(kDateOverlay)) x = std::max(x, kAfterDateX + map_view.view_offset_x);
     const int32_t saved = text_resources.draw_target, sprites = sprite_bank.draw_target;
     text_resources.draw_target = 1;
     sprite_bank.draw_target = 1;
@@ -1543,6 +1542,20 @@ void frame_object_panel_view() {
 }
 
 }  // namespace
+
+int32_t panel_line_x() {
+    const int32_t x = origin_x() + kLineX;
+    if (!is_overlay_visible(kDateOverlay)) return x;
+    // The date stands at the screen's left on the same line: the line starts clear of it in its
+    // widest month, so that it keeps its place as the months go by.
+    TextResources& t = text_resources;
+    int32_t month = 0;
+    for (int32_t m = 0; m < 12; ++m)
+        month = std::max(month, t.text_id_width(1, m, FONT_NORMAL));
+    const int32_t date = month + t.text_width(" ", FONT_NORMAL) +
+                         t.number_width(players.game_state.game_year, FONT_NORMAL);
+    return std::max(x, kDateX + date + kAfterDateGap);
+}
 
 int32_t popularity_reaction_frame(int32_t kind, int32_t step) {
     const int32_t b = 12 + 11 * (kind - 1);

@@ -27,6 +27,8 @@ void tick_popularity_face();
 // The face frame of step `step` (1..21) of a reaction of kind `kind` (1..3).
 int32_t popularity_reaction_frame(int32_t kind, int32_t step);
 
+// The screen x where the panel line starts: after the date when the date shows.
+int32_t panel_line_x();
 // The gold, the population over the housing and the popularity in the panel's big digits.
 void draw_panel_numbers();
 // Where the right edge picture starts in a screen mode (the editor modes move it left beside a

@@ -416,6 +416,23 @@ void WorldMap::brush_set_height(int32_t tile, int32_t row, int32_t size, int32_t
     height_flags_request = 1;
 }
 
+int32_t WorldMap::mark_moat_site_tile(int32_t player, int32_t tile, int32_t row) {
+    constexpr uint32_t kNotMoatGround = LOGIC_OFF_MAP | LOGIC_STRUCTURE | LOGIC_STRUCTURE_BLOCK |
+                                        LOGIC_WALL | LOGIC_SEA | LOGIC_UNUSED_4 | LOGIC_SMALL_VEG |
+                                        LOGIC_STONE | LOGIC_IRON | LOGIC_WATER | LOGIC_FORD |
+                                        LOGIC_DARK_GROUND | LOGIC_MOAT | LOGIC_MOAT_SITE;
+    if (tile < 0 || tile >= kTileCount || row < 0 || row >= kMapRows) return 0;
+    const size_t t = size_t(tile);
+    if ((logic_layer[t] & kNotMoatGround) || veg_layer[t] != 0 || structure_layer[t] != 0 ||
+        height_layer[t] > kMoatToolMaxHeight) {
+        return 0;
+    }
+    const int32_t site = add_moat_site(player, map_rows.tile_x_in_row(tile, row), row, 0);
+    if (site) logic_layer[t] |= LOGIC_MOAT_SITE;
+    map_search.refresh_tile_moves_around(row, tile);
+    return site;
+}
+
 void WorldMap::adjust_low_ground(int32_t tile, int32_t x, int32_t y, int32_t delta) {
     constexpr uint32_t kKeepOff = LOGIC_STRUCTURE | LOGIC_STRUCTURE_BLOCK | LOGIC_WALL | LOGIC_SEA |
                                   LOGIC_OFF_MAP | LOGIC_SMALL_VEG | LOGIC_WATER | LOGIC_FORD |

@@ -405,6 +405,7 @@ int32_t sea_shade_offset(const WorldMap& w, int32_t tile) {
 void open_sea(WorldMap& w, int32_t tile, int32_t y) {
     const size_t t = size_t(tile);
     const int32_t r = random_of(w, tile);
+    const uint8_t mouth_before = w.logic2_layer[t] & LOGIC2_PLATEAU_HIGH;
     w.logic2_layer[t] &= uint8_t(~LOGIC2_PLATEAU_HIGH);
     const uint8_t rivers = full_mask(
         w, tile, y, [&](int32_t n) { return (w.logic_layer[size_t(n)] & LOGIC_WATER) != 0; });
@@ -427,6 +428,8 @@ void open_sea(WorldMap& w, int32_t tile, int32_t y) {
         w.tile_gfx_layer[t] = uint16_t(sea + (r & 7) + sea_shade_offset(w, tile));
         w.side_gfx_layer[t] = uint16_t(first(GM1_TILE_CLIFFS));
     }
+    // Steam rises from river mouths: a mouth found or lost changes the emitter list.
+    if ((w.logic2_layer[t] & LOGIC2_PLATEAU_HIGH) != mouth_before) w.emitter_tiles_stale = 1;
 }
 
 // The frame of a water or moat tile: open water, or the bank row of its orthogonal mask.

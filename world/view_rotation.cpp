@@ -183,6 +183,7 @@ int32_t WorldMap::next_brush_tile(int32_t search_mode, int32_t cell, int32_t* ti
 
 void WorldMap::collect_emitter_tiles() {
     emitter_count = 0;
+    emitter_tiles_stale = 0;
     auto add = [this](int32_t t, int32_t kind) {
         if (emitter_count >= kMaxEmitters) return;
         emitter_tiles[size_t(emitter_count)] = t;
@@ -216,6 +217,9 @@ void WorldMap::collect_emitter_tiles() {
 }
 
 void WorldMap::tick_emitter_tiles() {
+    // The list follows the river mouths the tile-graphics walk marks, on every machine alike: a
+    // map's own marks are its maker's, and the walk settles them on the game's first tick.
+    if (emitter_tiles_stale) collect_emitter_tiles();
     const int32_t r = random_table.secondary_value;
     random_table.next_secondary();
     ++emitter_counter;

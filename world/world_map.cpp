@@ -201,7 +201,7 @@ void WorldMap::recount_moat_site_limit() {
 }
 
 void WorldMap::reset_world() {
-    emitter_count = emitter_counter = emitter_quiet_1 = emitter_quiet_2 = 0;
+    emitter_count = emitter_counter = emitter_quiet_1 = emitter_quiet_2 = emitter_tiles_stale = 0;
     clear_layers();
     placement_undo.clear();
     map_rows.build_diamond_rows();

@@ -169,6 +169,9 @@ struct WorldMap {
     int32_t emitter_quiet_2;
     std::array<int32_t, kMaxEmitters> emitter_tiles;
     std::array<int32_t, kMaxEmitters> emitter_kinds;
+    // Set when the tile-graphics walk changes a river mouth's mark, which the list above is
+    // collected from: the next emitter tick collects the list again. Never stored.
+    int32_t emitter_tiles_stale;
 
     // ---- View rotation and its direction words ----
     int32_t view_rotation;  // 0, 2, 4, 6
@@ -304,6 +307,9 @@ struct WorldMap {
     // unmarking, 2 digging and 3 filling at once.
     void brush_terrain_kind(int32_t player, int32_t tile, int32_t row, int32_t size, int32_t flag,
                             int32_t kind);
+    // One moat site marked for the player on a free, low tile (a lord's castle plan marks its
+    // moat so); the site's row, 0 when the tile cannot take one.
+    int32_t mark_moat_site_tile(int32_t player, int32_t tile, int32_t row);
     // Set by the editor's interface: 0 the height brushes work on land only, 1 on sea and dark
     // ground only, anything else everywhere.
     int32_t brush_target_mode;

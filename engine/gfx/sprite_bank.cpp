@@ -960,9 +960,10 @@ void SpriteBank::draw_image(int32_t file, int32_t frame, int32_t x, int32_t y) {
 
 RleSprite SpriteBank::scaled_sprite(int32_t g, const BlitTarget& target, int32_t parity) const {
     RleSprite sprite = image_sprite(g);
+    // Only the map view's draws: its frames let the forms go when they are full.
     if (target.half_size) {
         sprite.half = half_form(g, sprite, parity);
-    } else if (sprite.checked_pixel_bytes == 2) {
+    } else if (draw_target == 1 && sprite.checked_pixel_bytes == 2) {
         sprite.runs = run_form(g, sprite);
     }
     return sprite;

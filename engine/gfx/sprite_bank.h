@@ -316,8 +316,9 @@ struct SpriteBank {
     const uint8_t* run_form(int32_t g, const RleSprite& sprite) const;
     void trim_prepared_forms();
     void forget_prepared_forms();
-    // image_sprite(g) with its prepared form for a draw onto `target`; `parity` is the column
-    // counter's start the blitter uses at half scale (palette images: x's lowest bit; others 0).
+    // image_sprite(g) with its prepared form for a draw onto `target` when it is the map buffer;
+    // `parity` is the column counter's start the blitter uses at half scale (palette images: x's
+    // lowest bit; others 0).
     RleSprite scaled_sprite(int32_t g, const BlitTarget& target, int32_t parity) const;
     // The bytes the prepared forms kept now take.
     size_t prepared_form_bytes() const;

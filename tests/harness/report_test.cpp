@@ -103,7 +103,8 @@ TEST(HarnessReport, ASkirmishReportsEachPlayingSlotAndChecksItsOutcomes) {
     EXPECT_NE(std::string(line).find(" weapons_made=0 power=30 bridges=0 bridges_raised=0 trees="),
               std::string::npos)
         << line;
-    EXPECT_NE(std::string(line).find(" workshops=0 siege_tents=0 siege_engines=0 tunnels=0\n"),
+    EXPECT_NE(std::string(line).find(
+                  " workshops=0 siege_tents=0 siege_engines=0 tunnels=0 moat_sites=0\n"),
               std::string::npos)
         << line;
     ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);

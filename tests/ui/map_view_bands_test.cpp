@@ -302,7 +302,11 @@ TEST_F(MapViewBandsTest, AFrameFromThePreparedFormsIsTheFrameFromTheRunsInBothZo
                 SCOPED_TRACE(testing::Message()
                              << "zoom " << z.zoom << ", room " << k.budget << ", bands " << bands);
                 EXPECT_TRUE(frame_with(k.budget, bands) == runs);
-                EXPECT_GT(sprite_bank.prepared_form_bytes(), 0u);
+                // In bands, which form is asked for first, and so whether one too big for the
+                // little room stops the making before any is made, is up to the threads.
+                if (bands == 1 || k.all) {
+                    EXPECT_GT(sprite_bank.prepared_form_bytes(), 0u);
+                }
                 EXPECT_LE(sprite_bank.prepared_form_bytes(), k.budget);
                 // Drawn again from the forms kept (or, when they ran out of room, from forms made
                 // anew after the next frame let them all go).

@@ -15,9 +15,11 @@
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
+#include "tests/support/font_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/ui_fixture.h"
 #include "tools/datagen/cr_tex_writer.h"
+#include "ui/game_views.h"
 #include "ui/hotkeys.h"
 #include "ui/overlay_contents.h"
 #include "ui/overlays.h"
@@ -177,6 +179,34 @@ TEST_F(OverlayContentsTest, ThePauseKeyShowsItsNotice) {
     toggle_pause();
     draw_visible_overlays();
     EXPECT_FALSE(is_overlay_visible(23));
+}
+
+// The panel line shares the date's strip: in every month, the longest names too, it starts
+// after the date has ended.
+TEST_F(OverlayContentsTest, ThePanelLineStartsAfterTheDateInEveryMonth) {
+    constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                       "May",       "June",     "July",     "August",
+                                       "September", "October",  "November", "December"};
+    datagen::CrTexWriter texts;
+    for (int32_t m = 0; m < 12; ++m)
+        texts.set(1, m, kMonths[m]);
+    std::string error;
+    ASSERT_TRUE(texts.write("cr.tex", error)) << error;
+    text_resources.load_language();
+    load_fixture_fonts();
+    set_overlay_visible(1, 1);
+    const Overlay& date = *find_overlay(1);
+    for (int32_t m = 0; m < 12; ++m) {
+        SCOPED_TRACE(kMonths[m]);
+        players.game_state.game_month = m;
+        players.game_state.game_year = 1188;
+        text_resources.running_x = -1;
+        int32_t x, y;
+        overlay_position(date, x, y);
+        draw_overlay_on_map(date.draw, x, y, date.shown);
+        ASSERT_GT(text_resources.running_x, x) << "the date was drawn";
+        EXPECT_LT(text_resources.running_x, panel_line_x());
+    }
 }
 
 }  // namespace

@@ -239,6 +239,42 @@ TEST_F(EditorBrushesTest, TheMoatToolMarksDigsAndFillsTheThreeByThree) {
     EXPECT_EQ(count(LOGIC_MOAT_SITE), 8);
 }
 
+// A lord's castle plan marks its moat tile by tile: a site the diggers look for carries the
+// tile's mark, and ground a moat cannot take gets neither.
+TEST_F(EditorBrushesTest, ASingleMoatMarkTakesOnlyFreeLowGround) {
+    struct Case {
+        const char* name;
+        char symbol;
+        int32_t height;  // -1 as painted
+        bool marked;
+    };
+    for (const Case c : {
+             Case{"open ground", '.', -1, true},
+             Case{"the highest ground a moat takes", '.', 12, true},
+             Case{"too high", '.', 13, false},
+             Case{"water", '~', -1, false},
+             Case{"sea", 's', -1, false},
+             Case{"a building", 'B', -1, false},
+             Case{"a tree", 'T', -1, false},
+             Case{"a dug moat", 'm', -1, false},
+         }) {
+        SCOPED_TRACE(c.name);
+        MapPainter map(400);
+        map.paint(200, 200, {std::string_view(&c.symbol, 1)});
+        const int32_t t = map.tile(200, 200);
+        if (c.height >= 0) world_map.height_layer[size_t(t)] = uint8_t(c.height);
+        if (c.symbol == 'T') world_map.veg_layer[size_t(t)] = 1;  // the tree's own row
+        const int32_t site = world_map.mark_moat_site_tile(2, t, 200);
+        EXPECT_EQ(site != 0, c.marked);
+        EXPECT_EQ((world_map.logic_layer[size_t(t)] & LOGIC_MOAT_SITE) != 0, c.marked);
+        EXPECT_EQ(world_map.find_player_moat_site(t, 2), site);
+        if (!c.marked) continue;
+        // A marked tile takes no second site.
+        EXPECT_EQ(world_map.mark_moat_site_tile(2, t, 200), 0);
+        EXPECT_EQ(world_map.moat_site_count, 1);
+    }
+}
+
 TEST_F(EditorBrushesTest, SmoothingMovesHeightsATenthTowardTheMiddle) {
     MapPainter map(400);
     map.fill(196, 196, 204, 204, '.');

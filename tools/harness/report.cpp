@@ -1,5 +1,6 @@
 #include "tools/harness/report.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
@@ -297,6 +298,10 @@ int32_t value_of(int32_t slot, ReportKey key) {
             return standing_structures(slot, [](int32_t type) {
                 return type == STRUCT_TUNNEL_ENTRANCE || type == STRUCT_TUNNEL_CONSTRUCTION;
             });
+        case ReportKey::moat_sites:
+            return int32_t(std::count_if(world_map.moat_sites.begin() + 1,
+                                         world_map.moat_sites.end(),
+                                         [slot](const MoatSite& m) { return m.player == slot; }));
         default:
             return statistic_of(slot, key);
     }
@@ -346,6 +351,7 @@ constexpr std::array<const char*, size_t(ReportKey::count)> kKeyNames = {
     "siege_tents",
     "siege_engines",
     "tunnels",
+    "moat_sites",
 };
 
 struct ComparisonWord {

@@ -60,6 +60,7 @@ enum class ReportKey : int32_t {
     siege_tents,
     siege_engines,
     tunnels,
+    moat_sites,  // the slot's moat sites, marked or dug
     count,
 };
 
