@@ -21,6 +21,7 @@
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
 #include "ui/map_view.h"
+#include "ui/minimap.h"
 #include "ui/overlays.h"
 #include "ui/placement_input.h"
 #include "ui/popup_panels.h"
@@ -270,6 +271,9 @@ void draw_panel() {
     draw2d.draw_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
                      display.height - 1, colour_olive);
     draw_panel_line();
+    // The fill above covered the minimap's square: it is put back every frame, not only when
+    // the view moves.
+    minimap.redraw = 1;
     minimap_update_panel();
 }
 

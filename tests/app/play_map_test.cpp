@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "app/edit_map.h"
 #include "app/play_map.h"
 #include "app/win_main.h"
 #include "chimps/chimp_table.h"
@@ -614,6 +615,24 @@ TEST_F(PlayMapTest, TheReportsButtonOpensTheOverviewAndItsPages) {
     EXPECT_EQ(screen_manager.current_kind, 71);
     click(425, 710);  // the army, first of the second row
     EXPECT_EQ(screen_manager.current_kind, 76);
+}
+
+// The map editor's panel is drawn afresh every frame: its minimap stays on it while the view
+// stands still, not only in the frames that scroll it.
+TEST_F(PlayMapTest, TheMapEditorsMinimapShowsWhileTheViewStandsStill) {
+    ASSERT_TRUE(start_edit_map("Riverlands"));
+    frames(5);
+    ASSERT_EQ(screen_manager.current_view, VIEW_MAP_EDITOR);
+    frames(60);  // the view has not moved for a second and a half
+    const int32_t pitch = display.pitch / 2;
+    const int32_t ox = (display.width - 800) / 2, oy = display.height - 600;
+    int32_t lit = 0;
+    for (int32_t y = oy + layout::kEditorMinimap.y1 + 4; y < oy + layout::kEditorMinimap.y2 - 4;
+         ++y)
+        for (int32_t x = ox + layout::kEditorMinimap.x1 + 4; x < ox + layout::kEditorMinimap.x2 - 4;
+             ++x)
+            lit += display.screen_pixels[size_t(y) * size_t(pitch) + size_t(x)] != 0;
+    EXPECT_GT(lit, 100 * 100 / 2) << "the minimap's square is drawn";
 }
 
 }  // namespace
