@@ -182,6 +182,13 @@ struct MapView {
     // Frames draw_frame drew and showed again; whether it holds a picture to show again.
     int32_t frames_drawn, frames_reused;
     int32_t frame_kept;
+    // Pixels of the view's part of the map buffer that differ from the picture kept of the last
+    // frame outside the writes noted since (Display::map_writes): the next frame, drawn over what
+    // it puts back of the kept picture, would show them. -1 while no picture is kept.
+    int64_t pixels_unlike_kept_picture() const;
+    // Frames left to check so before they are drawn, each one's stray pixels said on stderr; the
+    // program ends after the last (OMBREVIA_CHECK_KEPT_PICTURE=N at start-up). 0: none checked.
+    int32_t kept_picture_checks;
     // Frames of those drawn where only the rows whose words changed were drawn again, over the
     // last picture; and whether the frame loop may do so (1, the default; 0 draws every changed
     // frame whole).

@@ -1298,31 +1298,38 @@ private:
 // whole without bands measures no cell). A changed cell of a frame drawn in part reaches at most
 // what the cells about it reached and some (`allowed`, for the frame `allowed_frame`).
 struct CellReaches {
-    std::vector<std::array<int16_t, 4>> reach, allowed;
-    std::vector<uint32_t> frame, allowed_frame;
+    // What a band walking the cells asks of each: kept side by side, so that a cell passed over
+    // costs one line of memory.
+    struct Cell {
+        std::array<int16_t, 4> reach;
+        uint32_t frame;
+        // The cells whose drawing a change of this frame may alter (the changed ones, and those
+        // behind and beside them, whose strips and walls the cells in front cover) hold its
+        // number. Any other cell with a measure is drawn as it was, so a band passes over it
+        // unless what it drew reaches the band's rows and columns (while `passing` holds for
+        // the frame).
+        uint32_t near_frame;
+    };
+    static_assert(sizeof(Cell) == 16);
+    std::vector<Cell> cell;
+    std::vector<std::array<int16_t, 4>> allowed;
+    std::vector<uint32_t> allowed_frame;
     uint32_t valid_since = 0;  // 0: no measure counts
-    // The cells whose drawing a change of this frame may alter (the changed ones, and those behind
-    // and beside them, whose strips and walls the cells in front cover): `near_frame`. Any other
-    // cell with a measure is drawn as it was, so a band passes over it unless what it drew
-    // reaches the band's rows and columns (while `passing` holds for the frame).
-    std::vector<uint32_t> near_frame;
-    uint32_t passing = 0;  // the frame whose bands pass over such cells, 0 none
+    uint32_t passing = 0;      // the frame whose bands pass over such cells, 0 none
     void make() {
-        if (!reach.empty()) return;
-        reach.assign(size_t(kTileCount), {});
+        if (!cell.empty()) return;
+        cell.assign(size_t(kTileCount), {});
         allowed.assign(size_t(kTileCount), {});
-        frame.assign(size_t(kTileCount), 0);
         allowed_frame.assign(size_t(kTileCount), 0);
-        near_frame.assign(size_t(kTileCount), 0);
     }
     // Whether a band of frame `f` writing the rows first .. last - 1 and `columns` passes over
     // tile t, drawn at the left edge x of grid row l.
     bool passes_over(uint32_t f, int32_t t, int32_t l, int32_t x, int32_t first, int32_t last,
                      const std::vector<std::pair<int32_t, int32_t>>& columns) const {
         if (passing == 0 || passing != f || columns.empty() || !known(t) ||
-            near_frame[size_t(t)] == f)
+            cell[size_t(t)].near_frame == f)
             return false;
-        const std::array<int16_t, 4>& r = reach[size_t(t)];
+        const std::array<int16_t, 4>& r = cell[size_t(t)].reach;
         const int32_t y = 8 + 8 * l;
         if (y - r[0] >= last || y + r[1] <= first) return true;
         for (const auto& [a, b] : columns)
@@ -1330,8 +1337,8 @@ struct CellReaches {
         return true;
     }
     bool known(int32_t t) const {
-        return valid_since != 0 && !frame.empty() && t > 0 && t < kTileCount &&
-               frame[size_t(t)] >= valid_since;
+        return valid_since != 0 && !cell.empty() && t > 0 && t < kTileCount &&
+               cell[size_t(t)].frame >= valid_since;
     }
 };
 CellReaches cell_reaches;
@@ -1387,6 +1394,10 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
             const int32_t t = grid_cell(p + first_col + i);
             prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
                                  grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
+            if (some_columns && !cell_reaches.cell.empty())
+                if (const int32_t ahead = grid_cell(p + first_col + i + kPrefetchLayerCells / 2);
+                    ahead > 0 && ahead < kTileCount)
+                    ask_to_read(&cell_reaches.cell[size_t(ahead)]);
             if (some_columns &&
                 (!band->draws_cell(l, x0 + 32 * i) ||
                  cell_reaches.passes_over(band->frame_number, t, l, x0 + 32 * i, band->first_row,
@@ -1616,15 +1627,15 @@ bool keep_cell_reaches(const BandRun& run, bool whole) {
             const int32_t t = cell_tile(run.walk, r.row, r.column);
             if (t == 0) continue;
             const size_t i = size_t(t);
-            const bool anew = c.frame[i] != run.frame_number && (whole || !c.known(t));
+            const bool anew = c.cell[i].frame != run.frame_number && (whole || !c.known(t));
             const std::array<int32_t, 4> measured = {r.up, r.down, r.left, r.right};
             for (size_t e = 0; e < measured.size(); ++e) {
                 const auto v = int16_t(std::clamp<int32_t>(measured[e], 0, INT16_MAX));
-                c.reach[i][e] = anew ? v : std::max(c.reach[i][e], v);
+                c.cell[i].reach[e] = anew ? v : std::max(c.cell[i].reach[e], v);
                 if (c.allowed_frame[i] == run.frame_number && measured[e] > c.allowed[i][e])
                     within = false;
             }
-            c.frame[i] = run.frame_number;
+            c.cell[i].frame = run.frame_number;
         }
     return within;
 }
@@ -1648,7 +1659,7 @@ bool cells_allowed(const RowWalk& walk, int32_t rows, int32_t left, int32_t righ
             if (t <= 0 || t >= kTileCount) continue;
             if (!c.known(t)) return false;
             for (size_t e = 0; e < allowed.size(); ++e)
-                allowed[e] = std::max<int32_t>(allowed[e], c.reach[size_t(t)][e]);
+                allowed[e] = std::max<int32_t>(allowed[e], c.cell[size_t(t)].reach[e]);
         }
     }
     for (int32_t& a : allowed)
@@ -1963,7 +1974,7 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
                 for (int32_t i = from; i <= to; ++i)
                     if (const int32_t t = grid_cell(walk.place(m) + walk.first_col + i);
                         t > 0 && t < kTileCount)
-                        cells.near_frame[size_t(t)] = frame_number;
+                        cells.cell[size_t(t)].near_frame = frame_number;
             }
         }
         if (by_columns && c.right != kWholeRow &&
@@ -2202,12 +2213,18 @@ void MapView::draw() {
     if (display.buffer_pixels == nullptr) return;
     advance_animation();
     draw_picture();
+    // Drawn outside the frame loop, which keeps its pictures, this one is not the one kept.
+    display.map_writes.lose_all();
 }
 
 void MapView::draw_picture() {
     WorldMap& w = world_map;
     SpriteBank& sb = sprite_bank;
     if (display.buffer_pixels == nullptr) return;
+    // What the frame draws is the view's own to account for: the map buffer's writes noted are
+    // everyone else's.
+    const bool noting = display.map_writes.noting;
+    display.map_writes.noting = false;
     frame_animation_reads.store(0, std::memory_order_relaxed);
     animation_words_read = 0;
     const int32_t screen_h = display.height > 0 ? display.height : 600;
@@ -2320,6 +2337,7 @@ void MapView::draw_picture() {
     sb.half_size = 0;
     sb.draw_target = saved_target;
     frame_animation_reads.fetch_or(animation_words_read, std::memory_order_relaxed);
+    display.map_writes.noting = noting;
 }
 
 int32_t bands_as_needed(double seconds, int32_t bands, int32_t threads) {
@@ -2984,8 +3002,60 @@ int32_t MapView::pixel_under_mouse() const {
     return my * kMapBufferWidth + mx;
 }
 
+int64_t MapView::pixels_unlike_kept_picture() const {
+    const KeptMapArea& k = kept.picture;
+    if (frame_kept == 0 || display.buffer_pixels == nullptr ||
+        k.pixels.size() != size_t(k.width) * size_t(k.height))
+        return -1;
+    const MapWrites& writes = display.map_writes;
+    if (writes.everything) return 0;
+    int64_t stray = 0;
+    for (int32_t y = 0; y < k.height; ++y) {
+        const uint16_t* was = k.pixels.data() + size_t(y) * size_t(k.width);
+        const uint16_t* is =
+            display.buffer_pixels + size_t(k.y + y) * kMapBufferWidth + size_t(k.x);
+        if (std::memcmp(was, is, size_t(k.width) * 2) == 0) continue;
+        for (int32_t x = 0; x < k.width; ++x) {
+            if (was[x] == is[x]) continue;
+            const int32_t bx = k.x + x, by = k.y + y;
+            stray +=
+                std::none_of(writes.rects.begin(), writes.rects.end(), [&](const ScreenRect& r) {
+                    return bx >= r.x1 && bx < r.x2 && by >= r.y1 && by < r.y2;
+                });
+        }
+    }
+    return stray;
+}
+
+namespace {
+
+// The check OMBREVIA_CHECK_KEPT_PICTURE asks for, before a frame is drawn.
+void check_kept_picture(MapView& v) {
+    const int64_t stray = v.pixels_unlike_kept_picture();
+    if (stray < 0) return;
+    static int32_t checked = 0, unlike = 0;
+    ++checked;
+    if (stray > 0) {
+        ++unlike;
+        std::fprintf(stderr, "kept picture: frame %d has %lld pixels written unnoted\n",
+                     int(v.frames_drawn + v.frames_reused), static_cast<long long>(stray));
+    }
+    // Rows the last present passed over that are not what it shows.
+    if (const int64_t stale = display.map_rows_unlike_shown(); stale > 0) {
+        ++unlike;
+        std::fprintf(stderr, "kept picture: frame %d shows %lld rows of an older picture\n",
+                     int(v.frames_drawn + v.frames_reused), static_cast<long long>(stale));
+    }
+    if (--v.kept_picture_checks > 0) return;
+    std::fprintf(stderr, "kept picture: %d frames checked, %d amiss\n", int(checked), int(unlike));
+    display.quit_request = 1;
+}
+
+}  // namespace
+
 void MapView::draw_frame() {
     if (display.buffer_pixels == nullptr) return;
+    if (kept_picture_checks > 0) check_kept_picture(*this);
     advance_animation();
     const uint32_t now = platform::clock_ms();
     const int32_t pixel = pixel_under_mouse();
@@ -3002,7 +3072,7 @@ void MapView::draw_frame() {
     const bool kept_stands = view_same && frame_kept != 0 && !kept.carries_on &&
                              kept.previews_ended == 0 && now - kept.drawn_ms < kLongestKeptMs;
     const bool same = kept_stands && world_same && moved == 0;
-    if (same && display.restore_map_view_area(kept.picture)) {
+    if (same && display.restore_map_view_writes(kept.picture)) {
         ++frames_reused;
         mouse_pixel = pixel;
         picked_structure = kept.picked_structure;
@@ -3028,7 +3098,7 @@ void MapView::draw_frame() {
     const bool in_part = kept_stands && draw_changed_rows_only != 0 && !world_changes.all &&
                          found.animation.size() == world_changes.rows.size() &&
                          !(zoom && cursor_icon.kind == 1000) && !shades_below_small_map(*this) &&
-                         display.restore_map_view_area(kept.picture);
+                         display.restore_map_view_writes(kept.picture);
     if (in_part) {
         for (size_t l = 0; l < world_changes.rows.size(); ++l) {
             if (!(found.animation[l] & moved)) continue;
@@ -3047,6 +3117,8 @@ void MapView::draw_frame() {
     changed_rows_asked = in_part ? &world_changes : nullptr;
     picture_drawn_over = in_part ? &kept.picture : nullptr;
     draw_picture();
+    // The buffer holds the picture kept of this frame (or none is kept, see frame_kept).
+    display.map_writes.clear();
     changed_rows_asked = nullptr;
     picture_drawn_over = nullptr;
     kept.animation = animation;

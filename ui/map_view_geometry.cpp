@@ -1,6 +1,7 @@
 // The map view's geometry: the view-order grids, the view's size in grid cells for each screen
 // mode and zoom, the scroll limits and centring.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/gfx/display.h"
@@ -104,6 +105,8 @@ void MapView::construct() {
     sparkle_seed = 1;
     special_marks_shown = 1;
     draw_changed_rows_only = 1;
+    if (const char* checks = std::getenv("OMBREVIA_CHECK_KEPT_PICTURE"))
+        kept_picture_checks = std::max(0, std::atoi(checks));
     draw_bands = kBandsAsNeeded;
     build_view_grids();
 }

@@ -506,6 +506,8 @@ void minimap_render(int32_t x, int32_t y, int32_t width, int32_t height, int32_t
     const int32_t k = m.scale;
     const BlitTarget t = render_target(target);
     if (target == MINIMAP_TO_THUMBNAIL) minimap.blink = 0;
+    // The dots may start a few columns left of the window.
+    if (t.pixels == display.buffer_pixels) display.map_writes.note(x - 4, y, x + width, y + height);
     // The thumbnail sits a few pixels further right on the smaller maps.
     int32_t copy_x = x, copy_w = width, source_shift = 0, dot_x = x;
     if (target != MINIMAP_TO_SCREEN && world_map.map_size == 160)

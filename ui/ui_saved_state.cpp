@@ -21,6 +21,7 @@ void minimap_thumbnail_from_palette() {
 
 void minimap_blit(int32_t x, int32_t y) {
     const BlitTarget target = draw2d.to_map_buffer ? map_buffer_target() : screen_surface_target();
+    if (draw2d.to_map_buffer) display.map_writes.note(x, y, x + kThumbnailSide, y + kThumbnailSide);
     const bool wide_green = target.pixel_format == 0x565;
     for (int32_t row = 0; row < kThumbnailSide; ++row) {
         const int32_t sy = y + row;

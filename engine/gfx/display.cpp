@@ -231,6 +231,8 @@ bool Display::create_directdraw() {
     map_buffer = ZeroedVector<uint16_t>(size_t(kMapBufferWidth) * kMapBufferHeight);
     screen_pixels = screen_surface.data();
     buffer_pixels = map_buffer.data();
+    map_writes.lose_all();
+    map_shown = {};
     pixel_format = platform::screen_pixel_format();
     init_pixel_format_constants();
     // Both surfaces hold pixels of the screen's format; videos are copied in that format.
@@ -306,6 +308,7 @@ void Display::shutdown() {
 }
 
 void Display::copy_interface_part() {
+    map_shown.part_first = map_shown.part_last = 0;
     const auto [ox, oy] = display_hooks.origin();
     ScreenRect r{};
     switch (present_kind) {
@@ -331,6 +334,63 @@ void Display::copy_interface_part() {
     r.y2 = std::min(r.y2, height);
     if (r.x2 <= r.x1 || r.y2 <= r.y1) return;
     platform::screen_copy(screen_pixels, pitch, r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1, r.x1, r.y1);
+    map_shown.part_first = r.y1, map_shown.part_last = r.y2;
+}
+
+// The map buffer's part into the frame. Shown from the same place as last time, a pixel nobody
+// wrote since is as the frame shows it (but where the interface's part covered it): only the
+// columns written of each row are compared and copied.
+void Display::copy_map_rows(int32_t sx, int32_t sy, int32_t rows) {
+    MapShown& shown = map_shown;
+    MapWrites& w = map_writes;
+    rows = std::min(rows, kMapBufferHeight - sy);
+    if (!(shown.valid && shown.sx == sx && shown.sy == sy && shown.width == width &&
+          shown.rows == rows)) {
+        platform::screen_copy(buffer_pixels, kMapBufferPitch, sx, sy, width, rows, 0, 0);
+    } else {
+        // The columns of frame row y to copy, as the row of the buffer it shows was written.
+        auto columns = [&](int32_t y) {
+            if (y >= shown.part_first && y < shown.part_last) return std::pair{0, width};
+            const size_t r = size_t(sy + y);
+            return std::pair{std::max<int32_t>(w.written_left[r], sx) - sx,
+                             std::min<int32_t>(w.written_right[r], sx + width) - sx};
+        };
+        for (int32_t y = 0; y < rows;) {
+            const auto [left, right] = columns(y);
+            int32_t end = y + 1;
+            while (end < rows && columns(end) == std::pair{left, right})
+                ++end;
+            if (left < right)
+                platform::screen_copy(buffer_pixels, kMapBufferPitch, sx + left, sy + y,
+                                      right - left, end - y, left, y);
+            y = end;
+        }
+    }
+    w.forget_written();
+    shown = {true, sx, sy, width, rows, 0, 0};
+}
+
+int64_t Display::map_rows_unlike_shown() const {
+    const MapShown& shown = map_shown;
+    const std::vector<uint16_t>& frame = platform::screen_frame();
+    if (!shown.valid || buffer_pixels == nullptr || frame.size() < size_t(width) * size_t(height))
+        return -1;
+    int64_t unlike = 0;
+    for (int32_t y = 0; y < std::min(shown.rows, height); ++y) {
+        if (y >= shown.part_first && y < shown.part_last) continue;
+        const size_t r = size_t(shown.sy + y);
+        const uint16_t* was = frame.data() + size_t(y) * size_t(width);
+        const uint16_t* is = buffer_pixels + r * kMapBufferWidth + size_t(shown.sx);
+        // The columns before and after those written since.
+        int32_t left = shown.width, right = shown.width;
+        if (map_writes.written_left[r] < map_writes.written_right[r]) {
+            left = std::clamp(map_writes.written_left[r] - shown.sx, 0, shown.width);
+            right = std::clamp(map_writes.written_right[r] - shown.sx, left, shown.width);
+        }
+        unlike += std::memcmp(was, is, size_t(left) * 2) != 0 ||
+                  std::memcmp(was + right, is + right, size_t(shown.width - right) * 2) != 0;
+    }
+    return unlike;
 }
 
 void Display::present() {
@@ -347,11 +407,12 @@ void Display::present() {
 
     if (map_copy_kind == 0) {
         platform::screen_copy(screen_pixels, pitch, 0, 0, width, height, 0, 0);
+        map_shown.valid = false;
     } else {
         const int32_t rows = height - (map_copy_kind == 2 ? 0 : kPanelRows);
         int32_t sx = 0, sy = 0;
         map_origin(width, rows, sx, sy);
-        platform::screen_copy(buffer_pixels, kMapBufferPitch, sx, sy, width, rows, 0, 0);
+        copy_map_rows(sx, sy, rows);
         // One composed frame stands for both buffers of a flip chain, so the interface part
         // is copied once, before the frame is shown.
         copy_interface_part();
@@ -367,6 +428,7 @@ void Display::present() {
 void Display::present_rect(int32_t, int32_t, int32_t, int32_t) {
     if (!ready || !platform::screen_is_foreground()) return;
     platform::screen_copy(screen_pixels, pitch, 0, 0, width, height, 0, 0);
+    map_shown.valid = false;
     platform::screen_flip_now();
 }
 
@@ -375,6 +437,7 @@ void Display::present_map_rect(int32_t, int32_t, int32_t, int32_t) {
     int32_t sx = 0, sy = 0;
     map_origin(width, height, sx, sy);
     platform::screen_copy(buffer_pixels, kMapBufferPitch, sx, sy, width, height, 0, 0);
+    map_shown.valid = false;
     platform::screen_flip();
 }
 
@@ -403,6 +466,7 @@ void Display::clear_map_view_part(const MapBufferPart& part) {
     const int32_t left = std::max(part.first_column, sx);
     const int32_t right = std::min(part.last_column, sx + cols);
     if (left >= right) return;
+    map_writes.mark(left, std::max(part.first_row, sy), right, std::min(part.last_row, sy + rows));
     for (int32_t y = std::max(part.first_row, sy); y < std::min(part.last_row, sy + rows); ++y) {
         uint16_t* row = buffer_pixels + size_t(y) * kMapBufferWidth;
         std::fill(row + left, row + right, uint16_t(0));
@@ -465,6 +529,7 @@ void Display::keep_map_view_part(KeptMapArea& kept, const MapBufferPart& part) c
 
 void Display::restore_map_view_part(const KeptMapArea& kept, const MapBufferPart& part) {
     if (!ready || buffer_pixels == nullptr) return;
+    map_writes.mark(part.first_column, part.first_row, part.last_column, part.last_row);
     for_kept_part(kept, part, [&](size_t at, size_t kept_at, size_t n) {
         std::copy_n(kept.pixels.data() + kept_at, n, buffer_pixels + at);
     });
@@ -476,11 +541,29 @@ bool Display::restore_map_view_area(const KeptMapArea& kept) {
     if (kept.x != a.x || kept.y != a.y || kept.width != a.width || kept.height != a.height ||
         kept.pixels.size() != size_t(a.width) * size_t(a.height))
         return false;
+    map_writes.mark(a.x, a.y, a.x + a.width, a.y + a.height);
     for (int32_t y = 0; y < a.height; ++y) {
         const uint16_t* from = kept.pixels.data() + size_t(y) * size_t(a.width);
         std::copy(from, from + a.width,
                   buffer_pixels + size_t(a.y + y) * kMapBufferWidth + size_t(a.x));
     }
+    return true;
+}
+
+bool Display::restore_map_view_writes(const KeptMapArea& kept) {
+    if (map_writes.everything) {
+        if (!restore_map_view_area(kept)) return false;
+        map_writes.clear();
+        return true;
+    }
+    if (!ready || buffer_pixels == nullptr) return false;
+    const KeptMapArea a = map_view_area(width, height);
+    if (kept.x != a.x || kept.y != a.y || kept.width != a.width || kept.height != a.height ||
+        kept.pixels.size() != size_t(a.width) * size_t(a.height))
+        return false;
+    for (const ScreenRect& r : map_writes.rects)
+        restore_map_view_part(kept, {r.y1, r.y2, r.x1, r.x2});
+    map_writes.clear();
     return true;
 }
 

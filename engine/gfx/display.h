@@ -2,6 +2,7 @@
 // The display: the window, the screen mode, the two 16-bit surfaces the drawing code writes
 // directly (the screen surface holding the interface, the 4,056 x 2,076 map buffer holding the
 // map), the once-per-frame present, the interface colours and screen captures.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -67,6 +68,79 @@ struct MapBufferPart {
     int32_t first_column = INT32_MIN / 2, last_column = INT32_MAX / 2;
 };
 
+// What is drawn into the map buffer besides the map view's own drawing of its frame: the
+// interface's pieces that lie over the map, text and marks over it, a video played on it. The map
+// view draws each frame over the picture it kept of the last one and needs the buffer to hold that
+// picture again first: it puts back these rectangles alone rather than the whole view.
+struct MapWrites {
+    // Past this many rectangles every pixel is taken as written.
+    static constexpr size_t kMostRects = 4096;
+    // Off while the map view draws its frame (its drawing is its own to account for).
+    bool noting = true;
+    bool everything = false;
+    // Columns x1 .. x2 - 1 of rows y1 .. y2 - 1 of the map buffer, unclipped.
+    std::vector<ScreenRect> rects;
+    // By row of the map buffer, the columns written since the last present (left .. right - 1,
+    // none when left >= right), by anyone (the map view marks what it draws itself). The present
+    // compares only these with the frame it shows.
+    std::vector<int16_t> written_left = std::vector<int16_t>(size_t(kMapBufferHeight), 0);
+    std::vector<int16_t> written_right =
+        std::vector<int16_t>(size_t(kMapBufferHeight), int16_t(kMapBufferWidth));
+    void note(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        if (!noting || x1 >= x2 || y1 >= y2) return;
+        mark(x1, y1, x2, y2);
+        if (everything) return;
+        if (rects.size() >= kMostRects) {
+            lose_all();
+            return;
+        }
+        rects.push_back({x1, y1, x2, y2});
+    }
+    void note_everything() {
+        if (noting) lose_all();
+    }
+    // The buffer as a whole no longer holds what the map view kept (it was made anew).
+    void lose_all() {
+        everything = true;
+        rects.clear();
+        mark(0, 0, kMapBufferWidth, kMapBufferHeight);
+    }
+    // Columns x1 .. x2 - 1 of rows y1 .. y2 - 1 were written.
+    void mark(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        x1 = std::max(x1, 0), x2 = std::min(x2, kMapBufferWidth);
+        y1 = std::max(y1, 0), y2 = std::min(y2, kMapBufferHeight);
+        if (x1 >= x2) return;
+        for (int32_t y = y1; y < y2; ++y) {
+            int16_t& left = written_left[size_t(y)];
+            int16_t& right = written_right[size_t(y)];
+            if (left >= right) {
+                left = int16_t(x1), right = int16_t(x2);
+            } else {
+                left = int16_t(std::min<int32_t>(left, x1));
+                right = int16_t(std::max<int32_t>(right, x2));
+            }
+        }
+    }
+    // Nothing written since (a present).
+    void forget_written() {
+        std::fill(written_left.begin(), written_left.end(), int16_t(0));
+        std::fill(written_right.begin(), written_right.end(), int16_t(0));
+    }
+    void clear() {
+        everything = false;
+        rects.clear();
+    }
+};
+
+// What the last present showed of the map buffer: its part at (sx, sy), `rows` rows of the
+// display's width, into the top of the frame; then the interface's part covered frame rows
+// part_first .. part_last - 1.
+struct MapShown {
+    bool valid = false;
+    int32_t sx = 0, sy = 0, width = 0, rows = 0;
+    int32_t part_first = 0, part_last = 0;
+};
+
 struct Display {
     int32_t ready;
     int32_t desktop_width;
@@ -98,6 +172,8 @@ struct Display {
     uint32_t last_present_ms;
 
     std::vector<uint16_t> screen_surface;
+    MapWrites map_writes;
+    MapShown map_shown;
     // Made zeroed by the system: its pages are mapped as the map view first draws into them.
     ZeroedVector<uint16_t> map_buffer;
 
@@ -121,6 +197,9 @@ struct Display {
     // when it was set aside from another place or size.
     void keep_map_view_area(KeptMapArea& kept) const;
     bool restore_map_view_area(const KeptMapArea& kept);
+    // As restore_map_view_area, but copies back only what map_writes names as drawn over the
+    // part since, and forgets it.
+    bool restore_map_view_writes(const KeptMapArea& kept);
     // The same for the map-buffer rows first .. last - 1 of that part alone, as a frame drawn
     // again only in those rows does; `kept` holds the whole part (from keep_map_view_area).
     void clear_map_view_rows(int32_t first, int32_t last);
@@ -131,6 +210,10 @@ struct Display {
     void keep_map_view_part(KeptMapArea& kept, const MapBufferPart& part) const;
     void restore_map_view_part(const KeptMapArea& kept, const MapBufferPart& part);
     void blit_rect(const ScreenRect& destination, const ScreenRect& source);
+    // Rows of the map buffer that the last present showed, that nobody wrote since and that are
+    // not what the frame shows: the next present, which passes over such rows, would leave them
+    // stale. -1 when the frame does not show the map buffer as such.
+    int64_t map_rows_unlike_shown() const;
     // Writes the next capture file whose number is not taken yet, from `number` on; returns the
     // number written, or -1 when no file could be written.
     int32_t save_screenshot(int32_t number);
@@ -143,6 +226,7 @@ struct Display {
 private:
     bool set_up();
     void copy_interface_part();
+    void copy_map_rows(int32_t sx, int32_t sy, int32_t rows);
 };
 
 extern Display display;

@@ -82,6 +82,8 @@ int32_t Draw2D::clip(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t c)
     min_y = std::min(y1, y2);
     max_y = std::max(y1, y2);
     colour = c;
+    if (target.pixels == display.buffer_pixels)
+        display.map_writes.note(min_x, min_y, max_x + 1, max_y + 1);
     return 1;
 }
 
@@ -213,6 +215,8 @@ void Draw2D::draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t 
 
 void Draw2D::dither_screen() {
     select_target();
+    if (target.pixels == display.buffer_pixels)
+        display.map_writes.note(0, 0, display.width, display.height);
     for (int32_t py = 0; py < display.height; py += 4) {
         for (int32_t px = 0; px < display.width; px += 4)
             pattern4x4(px, py);

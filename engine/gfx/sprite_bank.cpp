@@ -368,6 +368,8 @@ SpriteBank::PictureTarget SpriteBank::picture_target() const {
 void SpriteBank::draw_tgx_runs(int32_t x, int32_t y, const TgxRuns& image) {
     const PictureTarget t = picture_target();
     if (!t.pixels || image.made_from.height <= 0) return;
+    if (tgx_target == 1)
+        display.map_writes.note(x, y, x + image.made_from.width, y + image.made_from.height);
     // As decode_tgx: clipped to the clip rectangle, ending at the first damaged line (a line above
     // the clip included).
     const int32_t cx1 = t.clip_x1, cx2 = t.clip_x2, cy1 = t.clip_y1, cy2 = t.clip_y2;
@@ -397,6 +399,7 @@ void SpriteBank::draw_tgx_runs(int32_t x, int32_t y, const TgxRuns& image) {
 void SpriteBank::decode_tgx(int32_t x, int32_t y, const RleSprite& image) {
     const PictureTarget t = picture_target();
     if (!t.pixels || image.height <= 0) return;
+    if (tgx_target == 1) display.map_writes.note(x, y, x + image.width, y + image.height);
     const int32_t cx1 = t.clip_x1, cx2 = t.clip_x2, cy1 = t.clip_y1, cy2 = t.clip_y2;
     const int64_t last = std::min<int64_t>(int64_t(y) + image.height, cy2);
     RleCursor cursor(image.data, image.width, 2);
@@ -426,9 +429,10 @@ void SpriteBank::blit_tgx(int32_t slot, int32_t x, int32_t y) {
     const int32_t kept = draw_target;
     draw_target = tgx_target;
     const BlitTarget t = blit_target(BlitUse::plain);
+    const TgxSlot& s = tgx_slots[size_t(slot)];
+    note_map_draw(BlitUse::plain, x, y, x + s.width, y + s.height);
     draw_target = kept;
     if (!t.pixels) return;
-    const TgxSlot& s = tgx_slots[size_t(slot)];
     blit_rle(t, x, y, {s.width, s.height, {tgx_data(slot), tgx_data_size(slot)}});
 }
 
@@ -437,9 +441,10 @@ void SpriteBank::draw_tgx_shaded(int32_t slot, int32_t x, int32_t y, int32_t lev
     const int32_t kept = draw_target;
     draw_target = tgx_target;
     const BlitTarget t = blit_target(BlitUse::blended);
+    const TgxSlot& s = tgx_slots[size_t(slot)];
+    note_map_draw(BlitUse::blended, x, y, x + s.width, y + s.height);
     draw_target = kept;
     if (!t.pixels) return;
-    const TgxSlot& s = tgx_slots[size_t(slot)];
     blit_rle_shaded(t, x, y, {s.width, s.height, {tgx_data(slot), tgx_data_size(slot)}}, level);
 }
 
@@ -918,6 +923,19 @@ BlitTarget SpriteBank::blit_target(BlitUse use) const {
     return screen_surface_target(screen_first_row, screen_last_row);
 }
 
+void SpriteBank::note_map_draw(BlitUse use, int32_t left, int32_t top, int32_t right,
+                               int32_t bottom) {
+    MapWrites& writes = display.map_writes;
+    if (!writes.noting) return;
+    const bool half = half_size != 0 && use != BlitUse::unscaled;
+    if (!half && draw_target != 1 && !(draw_target == 2 && use != BlitUse::plain)) return;
+    // At half scale a draw lands within half its size, a pixel either way.
+    if (half)
+        writes.note((left >> 1) - 1, (top >> 1) - 1, (right >> 1) + 1, (bottom >> 1) + 1);
+    else
+        writes.note(left, top, right, bottom);
+}
+
 BlitTarget SpriteBank::scratch_target() const {
     // The scratch buffer has no row clip: every row of the frame rendered into it may be written.
     return button_scratch.target(display.pixel_format == 0x555 ? 0x555 : 0x565);
@@ -948,6 +966,8 @@ void SpriteBank::draw_image(int32_t file, int32_t frame, int32_t x, int32_t y) {
     if (!g) return;
     watch_area(x, y, x + image_headers[size_t(g)].width, y + image_headers[size_t(g)].height);
     const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
+    note_map_draw(is_rle_type(type) && type != GM1_TYPE_GLYPH ? BlitUse::plain : BlitUse::blended,
+                  x, y, x + image_headers[size_t(g)].width, y + image_headers[size_t(g)].height);
     if (is_rle_type(type) && type != GM1_TYPE_GLYPH) {
         if (const BlitTarget t = blit_target(BlitUse::plain); t.pixels)
             blit_rle(t, x, y, scaled_sprite(g, t, 0));
@@ -976,6 +996,8 @@ void SpriteBank::draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32
     const int32_t g = image_number(file, frame);
     if (!g) return;
     watch_area(x, y, x + image_headers[size_t(g)].width, y + image_headers[size_t(g)].height);
+    note_map_draw(BlitUse::blended, x, y, x + image_headers[size_t(g)].width,
+                  y + image_headers[size_t(g)].height);
     const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
     const BlitTarget t = blit_target(BlitUse::blended);
     if (!t.pixels) return;
@@ -1000,6 +1022,7 @@ void SpriteBank::draw_image_highlighted(int32_t file, int32_t frame, int32_t x, 
     const int32_t over = image_number(over_file, over_frame);
     const Gm1ImageHeader& a = image_headers[size_t(g)];
     watch_area(x, y, x + a.width, y + a.height);
+    note_map_draw(BlitUse::blended, x, y, x + a.width, y + a.height);
     const bool same_size = over && image_headers[size_t(over)].width == a.width &&
                            image_headers[size_t(over)].height == a.height;
     // The columns kept: the target seen from its first kept column, narrowed to the last.
@@ -1040,6 +1063,8 @@ void SpriteBank::draw_glyph(int32_t x, int32_t y, int32_t g, int32_t mode, int32
     // Unscaled glyphs in the zoomed-out map buffer count buffer rows, the watch full-size ones.
     const int32_t scale = half_size && mode != 2 ? 2 : 1;
     watch_area(scale * x, scale * top, scale * (x + h.width), scale * (top + h.height));
+    note_map_draw(mode == 2 ? BlitUse::plain : BlitUse::unscaled, x, top, x + h.width,
+                  top + h.height);
     switch (mode) {
         case 0:
             blit_rle_glyph(t, x, top, image_sprite(g), colour);
@@ -1080,6 +1105,9 @@ void SpriteBank::copy_panel_areas() {
             if (display.screen_mode == SCREEN_MODE_800X600) break;
             continue;
         }
+        display.map_writes.note(scroll.x + ox + area.x, scroll.y + oy + area.y,
+                                scroll.x + ox + area.x + area.width,
+                                scroll.y + oy + area.y + area.height);
         for (int32_t j = 0; j < area.height; ++j) {
             const int32_t sy = oy + area.y + j, my = scroll.y + sy;
             if (sy < 0 || sy >= display.height || my < 0 || my >= kMapBufferHeight) continue;

@@ -298,6 +298,10 @@ struct SpriteBank {
     // palette blitters, `unscaled` for those that never draw at half size.
     enum class BlitUse { plain, blended, unscaled };
     BlitTarget blit_target(BlitUse use) const;
+    // Notes a draw of columns left .. right - 1 and rows top .. bottom - 1 (as the draw counts
+    // them) that blit_target(use) sends into the map buffer (Display::map_writes).
+    static void note_map_draw(BlitUse use, int32_t left, int32_t top, int32_t right,
+                              int32_t bottom);
     RleSprite image_sprite(int32_t image) const;
 
     // Prepared forms of run-length images, made the first time an image is drawn so, for the

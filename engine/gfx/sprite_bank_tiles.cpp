@@ -36,7 +36,11 @@ StripImage strip_image(const SpriteBank& bank, int32_t image) {
 BlitTarget SpriteBank::face_tile_target() const {
     // Face tiles are never clipped and never drawn at half size on their own: the caller picks
     // the half-size form.
-    if (draw_target == 1) return map_buffer_target();
+    if (draw_target == 1) {
+        // Wherever the tile lands: the target is asked for before its place is known.
+        display.map_writes.note_everything();
+        return map_buffer_target();
+    }
     if (draw_target == 2) return scratch_target();
     return screen_surface_target();
 }
@@ -60,6 +64,7 @@ void SpriteBank::blit_face_tile_shaded(int32_t n, int32_t x, int32_t y, int32_t 
 }
 
 BlitTarget SpriteBank::terrain_target() const {
+    display.map_writes.note_everything();
     BlitTarget t = map_buffer_target(map_first_row, map_last_row);
     t.half_size = half_size != 0;
     return t;

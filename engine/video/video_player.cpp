@@ -116,12 +116,14 @@ void VideoPlayer::update() {
 void VideoPlayer::copy_frame(int32_t slot) {
     const size_t s = size_t(slot);
     // The copy is clipped to the surface: a video placed near its edge never writes past it.
-    if (to_map_buffer[s])
+    if (to_map_buffer[s]) {
+        display.map_writes.note_everything();
         platform::video_copy_to_buffer(bink[s], display.buffer_pixels, kMapBufferPitch,
                                        kMapBufferHeight, x[s], y[s], map_buffer_format);
-    else
+    } else {
         platform::video_copy_to_buffer(bink[s], display.screen_pixels, display.pitch,
                                        display.height, x[s], y[s], screen_format);
+    }
 }
 
 void VideoPlayer::draw_slot(int32_t draw_phase) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "chimps/chimp_table.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/draw2d.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "engine/sound/fx_manager.h"
@@ -470,6 +472,39 @@ TEST_F(MapViewKeptFrameTest, WhatAStillFrameIsDrawnFromDecidesWhetherItIsDrawnBy
     }
 }
 
+// What the interface draws over the map between frames, by each of its ways of drawing there.
+void draw_over_the_map(int32_t way, int32_t step) {
+    const ScreenPoint at = display_hooks.scroll();
+    const int32_t x = at.x + 40 + 13 * step, y = at.y + 30 + 7 * step;
+    const int32_t target = sprite_bank.draw_target;
+    sprite_bank.draw_target = 1;
+    draw2d.to_map_buffer = 1;
+    switch (way) {
+        case 0:
+            draw2d.fill_rect(x, y, x + 60, y + 20, colour_red);
+            draw2d.draw_line(x, y + 40, x + 90, y + 75, colour_white);
+            break;
+        case 1:
+            sprite_bank.draw_image(118, 1, x, y);
+            sprite_bank.draw_image_shaded(118, 2, x + 30, y + 5, 12);
+            break;
+        case 2: {
+            // The panel's pieces that reach up over the map, from the screen surface.
+            std::fill(display.screen_surface.begin(), display.screen_surface.end(),
+                      uint16_t(0x5A5A + step));
+            sprite_bank.set_panel_area_set(0);
+            sprite_bank.copy_panel_areas();
+            sprite_bank.clear_panel_area_set();
+            break;
+        }
+        default:
+            break;
+    }
+    draw2d.to_map_buffer = 0;
+    sprite_bank.draw_target = target;
+}
+constexpr int32_t kWaysOverTheMap = 3;
+
 // A frame shown again is the frame drawn, whatever the interface drew over it, and hands on
 // what drawing it did: the objects picked under the mouse and the sound sources heard.
 TEST_F(MapViewKeptFrameTest, AFrameShownAgainIsTheFrameDrawnAndHandsOnWhatItFound) {
@@ -482,15 +517,25 @@ TEST_F(MapViewKeptFrameTest, AFrameShownAgainIsTheFrameDrawnAndHandsOnWhatItFoun
     const int32_t chimp = map_view.picked_chimp, structure = map_view.picked_structure;
     EXPECT_GT(heard[AMBIENT_FIRE], 0);
 
-    // The interface writes over the map and the picker moves on from what the frame found.
-    std::fill(display.map_buffer.begin(), display.map_buffer.end(), uint16_t(0x1234));
-    map_view.picked_chimp = map_view.picked_structure = -1;
-    fx_manager.ambient_counts = {};
-    ASSERT_TRUE(next_frame());
-    EXPECT_TRUE(view_pixels() == drawn);
-    EXPECT_EQ(fx_manager.ambient_counts, heard);
-    EXPECT_EQ(map_view.picked_chimp, chimp);
-    EXPECT_EQ(map_view.picked_structure, structure);
+    // The interface draws over the map, each way it has in turn, and the picker moves on from
+    // what the frame found.
+    for (int32_t way = 0; way < kWaysOverTheMap; ++way) {
+        SCOPED_TRACE(testing::Message() << "way " << way);
+        draw_over_the_map(way, 0);
+        ASSERT_FALSE(view_pixels() == drawn) << "it drew over the view";
+        EXPECT_EQ(map_view.pixels_unlike_kept_picture(), 0);
+        map_view.picked_chimp = map_view.picked_structure = -1;
+        fx_manager.ambient_counts = {};
+        ASSERT_TRUE(next_frame());
+        EXPECT_TRUE(view_pixels() == drawn);
+        EXPECT_EQ(fx_manager.ambient_counts, heard);
+        EXPECT_EQ(map_view.picked_chimp, chimp);
+        EXPECT_EQ(map_view.picked_structure, structure);
+    }
+    // Written by none of them, a pixel stays.
+    display.buffer_pixels[size_t(display_hooks.scroll().y + 20) * kMapBufferWidth +
+                          size_t(display_hooks.scroll().x + 20)] ^= 0x1F;
+    EXPECT_EQ(map_view.pixels_unlike_kept_picture(), 1);
 
     // Drawn afresh from the same words, the frame is the same.
     map_view.frame_kept = 0;
@@ -607,6 +652,8 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWhole) {
             map_view.draw_frame();
             Seen s;
             s.pixels = view_pixels();
+            // The interface draws over the map before the next frame.
+            draw_over_the_map(f % kWaysOverTheMap, f % 11);
             s.words.assign(map_view.chimp_words.begin(), map_view.chimp_words.end());
             s.tiles.assign(map_view.structure_tiles_drawn.begin(),
                            map_view.structure_tiles_drawn.end());

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "engine/gfx/display.h"
+#include "engine/gfx/draw2d.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "tests/engine/gfx/data_folder.h"
@@ -141,6 +143,8 @@ TEST_F(DisplayTest, PresentCopiesTheRectanglesOfItsKind) {
     for (const Case& c : cases) {
         platform::null_screen_clear_record();
         advance_ms(10);
+        // The whole map buffer drawn anew since the last present.
+        display.map_writes.lose_all();
         display.present_kind = c.present_kind;
         display.map_copy_kind = c.map_copy_kind;
         display.present();
@@ -156,6 +160,71 @@ TEST_F(DisplayTest, PresentCopiesTheRectanglesOfItsKind) {
         EXPECT_EQ(platform::null_screen_flips(), 1);
         EXPECT_EQ(display.present_kind, 0);
         EXPECT_EQ(display.map_copy_kind, 0);
+    }
+}
+
+// Shown from where the last present showed it, the map buffer is compared with the frame only
+// where it was written since: by the map view (a part cleared and drawn again, a part put back)
+// or over it; and in the rows the last present's interface part covered.
+TEST_F(DisplayTest, APresentOfTheMapComparesOnlyWhatWasWrittenSinceTheLastOne) {
+    open(SCREEN_MODE_1024X768);
+    view_control_set.origin_x = 112;
+    view_control_set.origin_y = 84;
+    map_view.view_offset_x = 300;
+    map_view.view_offset_y = 200;
+    const uint16_t* screen = display.screen_pixels;
+    const uint16_t* map = display.buffer_pixels;
+    using C = platform::ScreenCopy;
+    const C map_area{map, 300, 200, 1024, 640, 0, 0};
+    const C minimap{screen, 683, 549, 126, 126, 683, 549};
+    struct Case {
+        const char* what;
+        std::function<void()> since;
+        int32_t present_kind;
+        std::vector<C> copies;
+    };
+    const Case cases[] = {
+        {"the first", [] {}, 3, {map_area, minimap}},
+        // Frame rows 549 .. 639 of the map's part were covered by the minimap's part.
+        {"nothing written", [] {}, 0, {{map, 300, 749, 1024, 91, 0, 549}}},
+        {"nothing written again", [] {}, 0, {}},
+        {"a part cleared by the map view",
+         [] {
+             display.clear_map_view_part({250, 260, 400, 500});
+         },
+         0,
+         {{map, 400, 250, 100, 10, 100, 50}}},
+        {"a rectangle drawn over the map",
+         [] {
+             draw2d.to_map_buffer = 1;
+             draw2d.fill_rect(310, 210, 319, 211, colour_red);
+             draw2d.to_map_buffer = 0;
+         },
+         0,
+         {{map, 310, 210, 10, 2, 10, 10}}},
+        {"drawn past the part shown", [] { display.map_writes.note(0, 0, 200, 150); }, 0, {}},
+        {"the map scrolled",
+         [] { map_view.view_offset_x = 301; },
+         0,
+         {{map, 301, 200, 1024, 640, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.since();
+        platform::null_screen_clear_record();
+        advance_ms(10);
+        display.present_kind = c.present_kind;
+        display.map_copy_kind = 1;
+        display.present();
+        const auto& got = platform::null_screen_copies();
+        ASSERT_EQ(got.size(), c.copies.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            const C& e = c.copies[i];
+            EXPECT_EQ(got[i].source, e.source);
+            EXPECT_EQ(std::tie(got[i].sx, got[i].sy, got[i].w, got[i].h, got[i].dx, got[i].dy),
+                      std::tie(e.sx, e.sy, e.w, e.h, e.dx, e.dy))
+                << " copy " << i;
+        }
     }
 }
 
