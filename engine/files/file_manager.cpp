@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -302,6 +303,16 @@ bool read_whole(const char* path, std::vector<uint8_t>& bytes) {
     return true;
 }
 
+// The maps read ahead of the map list, each with its path, its bytes and their sum; a map that
+// could not be opened has no bytes and the sum -1.
+struct ReadMap {
+    std::string path;
+    bool opened = false;
+    std::vector<uint8_t> bytes;
+    int32_t sum = -1;
+};
+std::future<std::vector<ReadMap>> maps_read_ahead;
+
 }  // namespace
 
 int32_t FileManager::file_byte_sum(const char* path) {
@@ -390,7 +401,26 @@ void FileManager::move_list_entry(int32_t from, int32_t to) {
     dates[to] = dates[from];
 }
 
+void FileManager::start_reading_map_list() {
+    if (maps_read_ahead.valid()) maps_read_ahead.wait();
+    list_folder("mapsZenlith\\*.map");
+    std::vector<ReadMap> maps(size_t(std::max(list_count, 0)));
+    for (int32_t i = 0; i < list_count; ++i) {
+        set_path(FILE_TYPE_MAPS, (std::string(names[i]) + ".map").c_str());
+        maps[size_t(i)].path = current_path();
+    }
+    maps_read_ahead = std::async(std::launch::async, [maps = std::move(maps)]() mutable {
+        for (ReadMap& map : maps) {
+            map.opened = read_whole(map.path.c_str(), map.bytes);
+            if (map.opened) map.sum = byte_sum(map.bytes, 0);
+        }
+        return std::move(maps);
+    });
+}
+
 void FileManager::build_map_list(int32_t show_bar) {
+    std::vector<ReadMap> read_ahead;
+    if (maps_read_ahead.valid()) read_ahead = maps_read_ahead.get();
     // The start-up bar runs over the sprite files first; the map list fills its last stretch.
     const int32_t bar_base = sprite_bank.gm1_file_count;
     list_folder("mapsZenlith\\*.map");
@@ -403,9 +433,19 @@ void FileManager::build_map_list(int32_t show_bar) {
         set_path(FILE_TYPE_MAPS, (std::string(names[i]) + ".map").c_str());
         MapListRow& row = map_list_rows[i];
         row = {};
-        // The map is read once: its sum, its header and its check all come from these bytes.
-        const bool opened = read_whole(current_path(), bytes);
-        row.byte_sum = opened ? byte_sum(bytes, 0) : -1;
+        // The map is read once: its sum, its header and its check all come from these bytes,
+        // read ahead when the same map was listed then.
+        const auto ahead = std::find_if(read_ahead.begin(), read_ahead.end(),
+                                        [&](const ReadMap& m) { return m.path == current_path(); });
+        bool opened = false;
+        if (ahead != read_ahead.end()) {
+            opened = ahead->opened;
+            bytes = std::move(ahead->bytes);
+            row.byte_sum = ahead->sum;
+        } else {
+            opened = read_whole(current_path(), bytes);
+            row.byte_sum = opened ? byte_sum(bytes, 0) : -1;
+        }
         const SectionError header_error =
             opened ? section_file.read_header(0, &bytes) : SectionError::cannot_open;
         // A map cut short or damaged past its header would fail only when a game starts on it.

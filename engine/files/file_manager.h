@@ -102,6 +102,9 @@ struct FileManager {
     void swap_list_entries(int32_t i);
     void move_list_entry(int32_t from, int32_t to);
     void build_map_list(int32_t show_bar);
+    // Starts reading and summing the listed maps on a thread of their own while start-up waits
+    // on other things; the next build_map_list takes what it read for the maps it still lists.
+    void start_reading_map_list();
     void restore_map_list_names();
     void apply_map_settings(int32_t row);
     int32_t map_value_by_name(const char* name) const;

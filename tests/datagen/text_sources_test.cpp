@@ -56,6 +56,18 @@ TEST(TextSources, EveryBuiltInGroupLoadsAndKeepsItsFixedTexts) {
     EXPECT_EQ(texts[19][6], "Citadel");  // a keep tier's title
 }
 
+// The campaign menu's chapter buttons (group 8 from 310) name each chapter as its opening page
+// does (group 179, six lines a chapter).
+TEST(TextSources, TheChapterButtonsNameTheChaptersAsTheirPagesDo) {
+    TextSources texts;
+    TextSourceError error;
+    ASSERT_TRUE(load_text_sources(texts, error));
+    for (size_t c = 1; c <= 4; ++c) {
+        ASSERT_GT(texts[179].size(), 6 * c - 5);
+        EXPECT_EQ(texts[8][309 + c], texts[179][6 * c - 5]) << "chapter " << c;
+    }
+}
+
 TEST(TextSources, Utf8BecomesUtf16Units) {
     std::u16string out;
     ASSERT_TRUE(utf8_to_utf16("A\xC3\xA9\xE2\x82\xAC", out));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/section_table.h"
@@ -234,6 +235,42 @@ TEST_F(FileManagerTest, ListingsCarryLastWriteTimes) {
     EXPECT_EQ(file_manager.dates[0], expected_date << 16 | expected_time);
     EXPECT_EQ(file_manager.list_name(500), nullptr);
     EXPECT_EQ(file_manager.list_name(-1), nullptr);
+}
+
+// Start-up reads the maps ahead on a thread of their own; the list built later is the one a plain
+// build gives, whatever changed in between: a map that came since is read then, one that went
+// is not listed, and the maps read ahead keep their sums.
+TEST_F(FileManagerTest, AMapListReadAheadIsTheListAPlainBuildGives) {
+    fs::create_directories(program_ + "/mapsZenlith");
+    const auto write_map = [&](const char* name, int32_t kind, int32_t players) {
+        map_header.map_kind = kind;
+        map_header.map_player_count = players;
+        file_manager.set_path(FILE_TYPE_NONE,
+                              (std::string("mapsZenlith\\") + name + ".map").c_str());
+        ASSERT_EQ(section_file.write_file(std::span(map_save_sections).first(2)),
+                  SectionError::none);
+    };
+    write_map("Hills", 0, 4);
+    write_map("Gone", 0, 2);
+    file_manager.start_reading_map_list();
+    write_map("Castle", 1, -2);
+    fs::remove(program_ + "/mapsZenlith/Gone.map");
+    file_manager.build_map_list(0);
+    const auto rows = [] {
+        std::vector<std::tuple<std::string, int32_t, int32_t, int32_t>> r;
+        for (int32_t i = 0; i < file_manager.map_list_count; ++i)
+            r.emplace_back(file_manager.map_list_names[i], file_manager.map_list_rows[i].byte_sum,
+                           file_manager.map_list_rows[i].setup[MAP_SETUP_MAP_KIND],
+                           file_manager.map_list_rows[i].setup[MAP_SETUP_PLAYER_COUNT]);
+        return r;
+    };
+    const auto ahead = rows();
+    ASSERT_EQ(ahead.size(), 2u);
+    EXPECT_EQ(std::get<0>(ahead[0]), "Castle");
+    EXPECT_EQ(std::get<0>(ahead[1]), "Hills");
+    file_manager.build_map_list(0);
+    EXPECT_EQ(rows(), ahead);
+    EXPECT_EQ(std::get<1>(ahead[1]), FileManager::file_byte_sum("mapsZenlith\\Hills.map"));
 }
 
 TEST_F(FileManagerTest, MapListKeepsSumsAndSetUpValues) {
