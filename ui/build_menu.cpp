@@ -289,6 +289,7 @@ void press_build_menu_button(int32_t code) {
     placement_input.last_drag_tile = 0;
     int32_t kind = code;
     const int32_t turn = world_map.view_rotation / 2;
+    show_own_key_structure(code);
     switch (code) {
         case 25:
         case 26:
@@ -306,16 +307,6 @@ void press_build_menu_button(int32_t code) {
             return screen_manager.switch_screen(VIEW_MAP_EDITOR, 0);
         case kDemolishTool:
             placement_input.demolish_sent_count = 0;
-            break;
-        case 52:
-        case 77:
-        case 80:
-        case 81:
-        case 86:
-        case 87:
-        case 88:
-        case 89:
-            show_own_key_structure(code);
             break;
         case 34:
             if (first_selected_is_own()) {
