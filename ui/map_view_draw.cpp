@@ -2730,7 +2730,36 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
             if (before != layer_words[size_t(a) + i]) mark_tile(changed, a + int32_t(i));
         }
     };
+    // The layers in the order their runs are read (the keys of a row's runs count up through it).
+    const auto layers = std::tie(
+        w.logic_layer, w.tile_gfx_layer, w.tile_flags16_layer, w.tile_random_layer,
+        w.upper_gfx_layer, w.side_gfx_layer, w.overlay_piece_layer, w.overlay_chain_layer,
+        w.preview_layer, w.structure_layer, w.veg_layer, w.chimp_head_layer, w.fly_head_layer,
+        w.fly_reserved_layer, w.region_layer, v.overlay_heads, w.logic2_layer, w.height_layer,
+        w.base_height_layer, w.display_height_layer, w.damage_layer, w.move_flags_layer,
+        w.owner_layer, w.shade_layer, w.fire_layer, w.ruin_type_layer);
+    // A map row's run in each layer lies apart from every other, and the rows are far apart in
+    // all of them: read one by one, nearly every run would wait on memory. The runs of the rows
+    // a little ahead are asked for while this row's are compared.
+    auto ask_for_runs = [&](int32_t y) {
+        const int32_t a = first[size_t(y)], b = last[size_t(y)];
+        if (b < a) return;
+        std::apply(
+            [&](const auto&... words_of) {
+                auto ask = [&](const auto& words) {
+                    const auto* from = reinterpret_cast<const uint8_t*>(&words[size_t(a)]);
+                    const auto* to = reinterpret_cast<const uint8_t*>(&words[size_t(b)]);
+                    for (const uint8_t* at = from; at <= to; at += 64)
+                        ask_to_read(at);
+                    ask_to_read(to);
+                };
+                (ask(words_of), ...);
+            },
+            layers);
+    };
+    constexpr int32_t kRowsAhead = 2;
     for (int32_t y = 0; y < kMapRows; ++y) {
+        if (y + kRowsAhead < kMapRows) ask_for_runs(y + kRowsAhead);
         const int32_t a = first[size_t(y)], b = last[size_t(y)];
         if (b < a) continue;
         const uint32_t yk = uint32_t(y);
@@ -2738,32 +2767,7 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
         d.add_words(a, b);
         if (d.close()) changed.all = true;
         layer = 0;
-        run(yk, w.logic_layer, a, b);
-        run(yk, w.tile_gfx_layer, a, b);
-        run(yk, w.tile_flags16_layer, a, b);
-        run(yk, w.tile_random_layer, a, b);
-        run(yk, w.upper_gfx_layer, a, b);
-        run(yk, w.side_gfx_layer, a, b);
-        run(yk, w.overlay_piece_layer, a, b);
-        run(yk, w.overlay_chain_layer, a, b);
-        run(yk, w.preview_layer, a, b);
-        run(yk, w.structure_layer, a, b);
-        run(yk, w.veg_layer, a, b);
-        run(yk, w.chimp_head_layer, a, b);
-        run(yk, w.fly_head_layer, a, b);
-        run(yk, w.fly_reserved_layer, a, b);
-        run(yk, w.region_layer, a, b);
-        run(yk, v.overlay_heads, a, b);
-        run(yk, w.logic2_layer, a, b);
-        run(yk, w.height_layer, a, b);
-        run(yk, w.base_height_layer, a, b);
-        run(yk, w.display_height_layer, a, b);
-        run(yk, w.damage_layer, a, b);
-        run(yk, w.move_flags_layer, a, b);
-        run(yk, w.owner_layer, a, b);
-        run(yk, w.shade_layer, a, b);
-        run(yk, w.fire_layer, a, b);
-        run(yk, w.ruin_type_layer, a, b);
+        std::apply([&](const auto&... layer_words) { (run(yk, layer_words, a, b), ...); }, layers);
     }
     // A structure covers many cells; it goes in once, under its row.
     static std::vector<uint32_t> structure_seen(kStructureRows, 0);
