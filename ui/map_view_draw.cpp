@@ -1553,11 +1553,23 @@ int32_t frame_bands(const MapView& v, int32_t threads) {
     return std::clamp(bands_chosen.bands, 1, std::max(threads, 1));
 }
 
-// A whole frame took `seconds` of processor time to draw, all its bands together.
-void note_whole_frame_drawn(double seconds, int32_t threads) {
-    BandsChosen& c = bands_chosen;
+// A frame took `seconds` of processor time to draw, all its bands together.
+void note_frame_drawn(BandsChosen& c, double seconds, int32_t threads) {
     c.seconds = c.seconds > 0 ? c.seconds + (seconds - c.seconds) / 8 : seconds;
     c.bands = bands_as_needed(c.seconds, c.bands, threads);
+}
+void note_whole_frame_drawn(double seconds, int32_t threads) {
+    note_frame_drawn(bands_chosen, seconds, threads);
+}
+
+// The frames drawn in part are chosen threads of their own: most draw a small share of the view,
+// which one thread draws in good time, and handing each of their many small bands to a thread
+// costs more processor time than drawing it.
+BandsChosen part_bands_chosen;
+bool draw_part_on_threads(const MapView& v, int32_t threads, size_t bands) {
+    if (bands <= 1) return false;
+    if (v.draw_bands != MapView::kBandsAsNeeded) return frame_bands(v, threads) > 1;
+    return std::clamp(part_bands_chosen.bands, 1, std::max(threads, 1)) > 1;
 }
 
 double seconds_since(std::chrono::steady_clock::time_point started) {
@@ -2144,11 +2156,17 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     for (const MapBufferPart& part : parts_drawn_again)
         display.clear_map_view_part(part);
     run.fires = fires_before_rows(walk, rows);
-    const bool on_threads =
-        frame_bands(v, WorkerPool::threads_for_drawing()) > 1 && run.first.size() > 1;
+    const int32_t threads = WorkerPool::threads_for_drawing();
+    std::vector<double> seconds(run.first.size(), 0.0);
+    const bool drawn_as_allowed =
+        draw_bands(run, draw_part_on_threads(v, threads, run.first.size()), &seconds);
+    double drawing = 0;
+    for (const double t : seconds)
+        drawing += t;
+    note_frame_drawn(part_bands_chosen, drawing, threads);
     // A changed cell that reached farther than its part had room for sends the frame back to be
     // drawn whole, as a row that reached farther than allowed does.
-    if (!draw_bands(run, on_threads)) {
+    if (!drawn_as_allowed) {
         ++v.frames_redrawn_whole;
         return false;
     }

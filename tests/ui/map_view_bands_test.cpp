@@ -670,7 +670,8 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWhole) {
     };
     const std::vector<Seen> whole = play(0);
     EXPECT_EQ(in_part, 0);
-    for (const int32_t bands : {4, 1}) {
+    // Left to choose, the view draws its frames in part on threads of their own choosing.
+    for (const int32_t bands : {4, 1, MapView::kBandsAsNeeded}) {
         SCOPED_TRACE(testing::Message() << "bands " << bands);
         view->draw_bands = bands;
         const std::vector<Seen> part = play(1);
