@@ -1942,7 +1942,8 @@ std::vector<std::pair<int32_t, int32_t>> band_columns(
 }
 
 // Column spans in order, those that meet or overlap joined.
-std::vector<std::pair<int32_t, int32_t>> joined_spans(std::vector<std::pair<int32_t, int32_t>> spans) {
+std::vector<std::pair<int32_t, int32_t>> joined_spans(
+    std::vector<std::pair<int32_t, int32_t>> spans) {
     std::sort(spans.begin(), spans.end());
     std::vector<std::pair<int32_t, int32_t>> joined;
     for (const auto& span : spans) {
@@ -1982,8 +1983,10 @@ void restore_beside_slices(const DrawBand& b, int32_t clip_rows, int32_t scale) 
 // The slices of a band drawn by columns that lie one on another are drawn as one band: every
 // slice walks the grid rows that reach into it, and a tall drawing (a tree, a tower, a puff of
 // smoke) would be walked and drawn once for each slice it reaches. As one band of slices, each
-// cell is drawn once, and what it drew beside the slices' columns is put back afterwards.
-void stack_slices(BandRun& run) {
+// cell is drawn once, and what it drew beside the slices' columns is put back afterwards. Whether
+// any were.
+bool stack_slices(BandRun& run) {
+    bool stacked = false;
     std::vector<int32_t> first, last;
     std::vector<std::vector<std::pair<int32_t, int32_t>>> columns;
     std::vector<std::vector<DrawBand::Slice>> slices;
@@ -1992,6 +1995,7 @@ void stack_slices(BandRun& run) {
         if (by_columns && !slices.empty() && !slices.back().empty() &&
             last.back() == run.first[k]) {
             last.back() = run.last[k];
+            stacked = true;
             slices.back().push_back({run.first[k], run.last[k], run.columns[k]});
             std::vector<std::pair<int32_t, int32_t>> all = std::move(columns.back());
             all.insert(all.end(), run.columns[k].begin(), run.columns[k].end());
@@ -2008,6 +2012,7 @@ void stack_slices(BandRun& run) {
     run.last = std::move(last);
     run.columns = std::move(columns);
     run.slices = std::move(slices);
+    return stacked;
 }
 
 // Draws again, over the last frame's picture put back in the map buffer, only the buffer rows
@@ -2172,7 +2177,7 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     if (!run.first.empty() && run.last.back() == clip_rows) run.last.back() = INT32_MAX / 2;
     const int64_t whole = int64_t(clip_rows) * (by_columns ? view_columns : 1);
     if (run.first.empty() || 2 * drawn > whole) return false;
-    if (!run.columns.empty()) stack_slices(run);
+    if (!run.columns.empty() && stack_slices(run)) ++v.frames_drawn_in_stacked_slices;
 
     // The grid rows lying in the bands are drawn again and hand on anew: of a band drawn by
     // columns only those that changed (what the others find is as it was).
@@ -2227,8 +2232,8 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
             for (const DrawBand::Slice& slice : run.slices[k])
                 for (const auto& [left, right] : slice.columns)
                     parts_drawn_again.push_back({std::max(0, slice.first_row) / scale,
-                                                 std::min(clip_rows, slice.last_row) / scale,
-                                                 left, right});
+                                                 std::min(clip_rows, slice.last_row) / scale, left,
+                                                 right});
             continue;
         }
         for (const auto& [left, right] : run.columns[k])
