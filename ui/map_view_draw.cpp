@@ -2804,21 +2804,34 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
     const WorldMap& w = world_map;
     const MapView& v = map_view;
     static std::array<int32_t, kMapRows> first{}, last{};
-    first.fill(INT32_MAX);
-    last.fill(-1);
     tile_marks.begin();
-    for (int32_t l = 0; l < rows; ++l) {
-        const int32_t p = walk.place(l) + walk.first_col;
-        for (int32_t i = 0; i < walk.cells(l); ++i) {
-            const int32_t t = grid_cell(p + i);
-            if (const int32_t ahead = grid_cell(p + i + 16); ahead > 0 && ahead < kTileCount)
-                __builtin_prefetch(&map_rows.tile_row[size_t(ahead)]);
-            if (t <= 0 || t >= kTileCount) continue;
-            const size_t y =
-                size_t(std::clamp<int32_t>(map_rows.tile_row[size_t(t)], 0, kMapRows - 1));
-            first[y] = std::min(first[y], t);
-            last[y] = std::max(last[y], t);
+    // Which tiles of each map row the cells are depends on the walk alone: a reading that follows
+    // one of the same walk takes them as it found them.
+    struct Walked {
+        int32_t p, first_col, rows, view_cols;
+        bool operator==(const Walked&) const = default;
+    };
+    static Walked walked{};
+    static bool walked_known = false;
+    const Walked now{walk.p, walk.first_col, rows, v.view_cols};
+    if (!d.valid() || !walked_known || !(now == walked)) {
+        first.fill(INT32_MAX);
+        last.fill(-1);
+        for (int32_t l = 0; l < rows; ++l) {
+            const int32_t p = walk.place(l) + walk.first_col;
+            for (int32_t i = 0; i < walk.cells(l); ++i) {
+                const int32_t t = grid_cell(p + i);
+                if (const int32_t ahead = grid_cell(p + i + 16); ahead > 0 && ahead < kTileCount)
+                    __builtin_prefetch(&map_rows.tile_row[size_t(ahead)]);
+                if (t <= 0 || t >= kTileCount) continue;
+                const size_t y =
+                    size_t(std::clamp<int32_t>(map_rows.tile_row[size_t(t)], 0, kMapRows - 1));
+                first[y] = std::min(first[y], t);
+                last[y] = std::max(last[y], t);
+            }
         }
+        walked = now;
+        walked_known = true;
     }
     std::span<const uint8_t> was;
     uint32_t layer = 0;
