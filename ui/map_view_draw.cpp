@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -1568,8 +1567,11 @@ bool draw_part_on_threads(const MapView& v, int32_t threads, size_t bands) {
     return std::clamp(part_bands_chosen.bands, 1, std::max(threads, 1)) > 1;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point started) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+// The processor time a band took to draw, not the time it waited for a core: on a busy machine
+// the drawing threads wait, and a band's time by the clock on the wall would ask for more bands
+// the more they wait.
+double processor_seconds_since(double started) {
+    return platform::thread_processor_seconds() - started;
 }
 
 // How far each row is taken to reach this frame: what its neighbours reached last frame, and some.
@@ -1745,9 +1747,9 @@ bool draw_bands(const BandRun& run, bool on_threads, std::vector<double>* second
     const int32_t mouse_column =
         v.mouse_pixel >= 0 ? (v.mouse_pixel % kMapBufferWidth) * (v.zoom ? 2 : 1) : -1;
     auto part = [&](int32_t k) {
-        const auto started = std::chrono::steady_clock::now();
+        const double started = platform::thread_processor_seconds();
         draw_band(run, k, whole, words, mouse_row, mouse_column);
-        if (seconds) (*seconds)[size_t(k)] = seconds_since(started);
+        if (seconds) (*seconds)[size_t(k)] = processor_seconds_since(started);
     };
     // The bands are made here, before the threads take them.
     drawing_band_number(n - 1);
@@ -1813,7 +1815,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     const int32_t n = frame_bands(v, threads);
     const uint32_t frame_number = next_band_frame();
     if (n <= 1) {
-        const auto started = std::chrono::steady_clock::now();
+        const double started = platform::thread_processor_seconds();
         // One band on the caller's thread: it walks every row, and measures how far each reaches
         // as the bands do, for the frames drawn in part.
         BandRun run{walk,
@@ -1829,7 +1831,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         keep_cell_reaches(run, true);
         cell_reaches.valid_since = frame_number;
         drawing_band_number(0).keep(true);
-        note_whole_frame_drawn(seconds_since(started), threads);
+        note_whole_frame_drawn(processor_seconds_since(started), threads);
         return true;
     }
     // Where the bands meet and how long each drew last frame: what a band holds varies over the
