@@ -2686,7 +2686,7 @@ void add_leaving_out(InputLog& d, const T& record, const std::array<LeftOut, N>&
 // keeps its rest, idle and walking paces (its picture and what it is doing are drawn from other
 // words); a structure counts its age, the tick of its last animation step, its work ticks, its
 // layers' steps and its progress. Left in, they would make every tick a new frame. None of them
-// may be read by the map view's drawing.
+// may be read by the map view's drawing (nor may the flies' clocks below).
 constexpr auto kChimpClocks = in_record_order(std::array<LeftOut, 19>{{
     {offsetof(Chimp, gfx_base), sizeof(Chimp::gfx_base)},
     {offsetof(Chimp, anim_mode), sizeof(Chimp::anim_mode)},
@@ -2717,6 +2717,13 @@ constexpr auto kStructureCounters = in_record_order(std::array<LeftOut, 8>{{
     {offsetof(Structure, work_ticks), sizeof(Structure::work_ticks)},
     {offsetof(Structure, progress), sizeof(Structure::progress)},
     {offsetof(Structure, stepped), sizeof(Structure::stepped)},
+}});
+
+// A fly counts the ticks to its next step and counts its steps at every tick; what it shows is
+// drawn from its picture, place and shade, which its own code sets from them.
+constexpr auto kFlyClocks = in_record_order(std::array<LeftOut, 2>{{
+    {offsetof(Fly, delay_count), sizeof(Fly::delay_count)},
+    {offsetof(Fly, step), sizeof(Fly::step)},
 }});
 
 void add_chimp(InputLog& d, const Chimp& c) {
@@ -2757,7 +2764,7 @@ void add_cursor_icon(Digest& d, const MapCursorIcon& c) {
 void add_fly_chain(InputLog& d, int32_t row, int32_t rows) {
     for (int32_t links = 0; row > 0 && row < rows && links < kFlyChainLinks; ++links) {
         const Fly& f = fly_table.rows[size_t(row)];
-        d.add_object(f);
+        add_leaving_out(d, f, kFlyClocks);
         if (f.next == row) break;
         row = f.next;
     }
