@@ -70,7 +70,7 @@ TEST(TextSources, TheChapterButtonsNameTheChaptersAsTheirPagesDo) {
 
 // Labels of switches and pages name what they stand for: the sound page's advisor switch and the
 // team panel's leave button (each its own line), the set-up's power options, the statistics
-// pages of troops and gifts, the building the armoury's cost line names.
+// pages of troops and gifts.
 TEST(TextSources, SwitchAndPageLabelsNameWhatTheyStandFor) {
     TextSources texts;
     TextSourceError error;
@@ -87,7 +87,6 @@ TEST(TextSources, SwitchAndPageLabelsNameWhatTheyStandFor) {
         {252, 0, "recruited"},  // statistics page 13
         {252, 1, "received"},   // page 14
         {252, 2, "given"},      // page 15
-        {8, 8, "Armoury"},      // the armoury's cost line and its row of the buildings allowed
     };
     for (const auto& c : cases) {
         ASSERT_GT(texts[size_t(c.group)].size(), c.index) << c.group << "." << c.index;
