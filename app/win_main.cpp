@@ -473,13 +473,17 @@ void check_fast_pass(const LoopSteps& s) {
     const auto [ox, oy] = display_hooks.origin();
     const ScreenRect& m = layout::kPanelMinimap;
     int64_t pixels = 0;
+    ScreenRect changed{display.width, display.height, 0, 0};
     const std::span<const uint16_t> now = panel_rows();
     for (int32_t y = 0; y < kPanelRows; ++y)
         for (int32_t x = 0; x < display.width; ++x) {
             const size_t at = size_t(y) * size_t(row) + size_t(x);
             const bool minimap =
                 x >= ox + m.x1 && x < ox + m.x2 && top + y >= oy + m.y1 && top + y < oy + m.y2;
-            pixels += !minimap && now[at] != c.panel[at];
+            if (minimap || now[at] == c.panel[at]) continue;
+            ++pixels;
+            changed = {std::min(changed.x1, x), std::min(changed.y1, top + y),
+                       std::max(changed.x2, x + 1), std::max(changed.y2, top + y + 1)};
         }
     const bool over_map =
         display.map_writes.rects.size() != rects || display.map_writes.everything != everything;
@@ -489,9 +493,9 @@ void check_fast_pass(const LoopSteps& s) {
         ++c.amiss;
         std::fprintf(stderr,
                      "fast pass: frame %d, the full pass would have changed %lld pixels of the "
-                     "panel%s%s\n",
-                     int(c.checked), static_cast<long long>(pixels),
-                     over_map ? ", drawn over the map" : "",
+                     "panel (%d,%d)-(%d,%d)%s%s\n",
+                     int(c.checked), static_cast<long long>(pixels), changed.x1, changed.y1,
+                     changed.x2, changed.y2, over_map ? ", drawn over the map" : "",
                      marked ? ", marked the map's next frame" : "");
     }
     if (--c.left > 0) return;

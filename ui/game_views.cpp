@@ -1473,6 +1473,9 @@ struct PanelShown {
     // Bit n: the build button at place n is greyed; then the menu bar's allies, standings and
     // briefing buttons are shown; then the editor's players offered.
     uint32_t withheld = 0, bar = 0, players_offered = 0;
+    // Bit n: control record n of the view's list is under the mouse or held down.
+    std::array<uint64_t, 2> lit{};
+    static_assert(kGameRecords <= 128);
     bool operator==(const PanelShown&) const = default;
 };
 PanelShown panel_drawn;
@@ -1504,6 +1507,8 @@ PanelShown panel_now() {
             (briefing_button_greyed() ? 4u : 0u);
     for (int32_t player = 1; player <= 8; ++player)
         if (editor_player_offered(player)) s.players_offered |= 1u << player;
+    for (size_t i = 0; i < game_records.size(); ++i)
+        if (game_records[i].hovered || game_records[i].pressed) s.lit[i / 64] |= 1ull << (i % 64);
     return s;
 }
 
@@ -1597,7 +1602,10 @@ void draw_map_view_marks() {
     draw_local_tribe_order_markers();
     if (sm.current_kind == 60 || sm.current_kind == 62) return;
     draw_panel_line();
-    if (!(panel_now() == panel_drawn)) screen_manager.redraw_counter = 1;
+    // A control the mouse is on may lie over the map (the corner buttons): it is drawn, and its
+    // tip shown, as on the panel.
+    if (view_control_set.mouse_on_control || !(panel_now() == panel_drawn))
+        screen_manager.redraw_counter = 1;
 }
 
 int32_t panel_line_x() {
