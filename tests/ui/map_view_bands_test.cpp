@@ -589,7 +589,7 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWhole) {
     const auto world = std::make_unique<WorldMap>(world_map);
     const auto view = std::make_unique<MapView>(map_view);
     const int32_t mouse_x = mouse.x, mouse_y = mouse.y;
-    int32_t in_part = 0, in_columns = 0;
+    int32_t in_part = 0, in_columns = 0, in_stacked_slices = 0;
 
     auto play = [&](int32_t changed_rows_only) {
         chimp_table = *chimps;
@@ -602,6 +602,7 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWhole) {
         map_view.frame_kept = 0;
         map_view.frames_drawn_in_part = 0;
         map_view.frames_drawn_in_columns = 0;
+        map_view.frames_drawn_in_stacked_slices = 0;
         const uint32_t now = platform::clock_ms();
         map_view.last_80 = map_view.last_100 = map_view.last_160 = map_view.last_180 = now;
         std::mt19937 rng(3);
@@ -666,17 +667,20 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWhole) {
         }
         in_part = map_view.frames_drawn_in_part;
         in_columns = map_view.frames_drawn_in_columns;
+        in_stacked_slices = map_view.frames_drawn_in_stacked_slices;
         return seen;
     };
     const std::vector<Seen> whole = play(0);
     EXPECT_EQ(in_part, 0);
-    for (const int32_t bands : {4, 1}) {
+    // Left to choose, the view draws its frames in part on threads of their own choosing.
+    for (const int32_t bands : {4, 1, MapView::kBandsAsNeeded}) {
         SCOPED_TRACE(testing::Message() << "bands " << bands);
         view->draw_bands = bands;
         const std::vector<Seen> part = play(1);
         EXPECT_GT(in_part, 30);
-        // Most of them in the columns the changes reach.
+        // Most of them in the columns the changes reach, many of those in slices drawn as one.
         EXPECT_GT(in_columns, 20);
+        EXPECT_GT(in_stacked_slices, 10);
         for (size_t f = 0; f < whole.size(); ++f) {
             SCOPED_TRACE(testing::Message() << "frame " << f);
             EXPECT_TRUE(part[f].pixels == whole[f].pixels);
