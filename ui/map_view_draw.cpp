@@ -1617,26 +1617,45 @@ int32_t cell_tile(const RowWalk& walk, int32_t l, int32_t column) {
 
 // Takes in what the bands of `run` measured of each cell: anew for a frame drawn whole, raising
 // the kept measures for one drawn in part. False when a changed cell reached farther than it was
-// let.
+// let. The cells of a grid row lie a map row apart, so each record lands on a line of its own:
+// the records' cells are asked for several records ahead. Only a frame drawn in part lets its
+// changed cells reach so far (a whole frame's number is new, so no cell is let anything for it).
 bool keep_cell_reaches(const BandRun& run, bool whole) {
     CellReaches& c = cell_reaches;
     c.make();
     bool within = true;
-    for (int32_t k = 0; k < int32_t(run.first.size()); ++k)
-        for (const DrawBand::CellReach& r : drawing_band_number(k).cell_reach) {
+    constexpr size_t kAhead = 8;
+    for (int32_t k = 0; k < int32_t(run.first.size()); ++k) {
+        const std::vector<DrawBand::CellReach>& records = drawing_band_number(k).cell_reach;
+        const size_t n = records.size();
+        std::array<int32_t, kAhead> ahead{};
+        auto ask_for = [&](size_t j) {
+            const DrawBand::CellReach& r = records[j];
             const int32_t t = cell_tile(run.walk, r.row, r.column);
+            ask_to_read(&c.cell[size_t(t)]);
+            ahead[j % kAhead] = t;
+        };
+        for (size_t j = 0; j < std::min(n, kAhead); ++j)
+            ask_for(j);
+        for (size_t j = 0; j < n; ++j) {
+            const int32_t t = ahead[j % kAhead];
+            if (j + kAhead < n) ask_for(j + kAhead);
             if (t == 0) continue;
+            const DrawBand::CellReach& r = records[j];
             const size_t i = size_t(t);
-            const bool anew = c.cell[i].frame != run.frame_number && (whole || !c.known(t));
+            CellReaches::Cell& cell = c.cell[i];
+            const bool anew = cell.frame != run.frame_number && (whole || !c.known(t));
             const std::array<int32_t, 4> measured = {r.up, r.down, r.left, r.right};
             for (size_t e = 0; e < measured.size(); ++e) {
                 const auto v = int16_t(std::clamp<int32_t>(measured[e], 0, INT16_MAX));
-                c.cell[i].reach[e] = anew ? v : std::max(c.cell[i].reach[e], v);
-                if (c.allowed_frame[i] == run.frame_number && measured[e] > c.allowed[i][e])
-                    within = false;
+                cell.reach[e] = anew ? v : std::max(cell.reach[e], v);
             }
-            c.cell[i].frame = run.frame_number;
+            if (!whole && c.allowed_frame[i] == run.frame_number)
+                for (size_t e = 0; e < measured.size(); ++e)
+                    if (measured[e] > c.allowed[i][e]) within = false;
+            cell.frame = run.frame_number;
         }
+    }
     return within;
 }
 
