@@ -328,6 +328,22 @@ void prefetch_cell_layers(int32_t t, int32_t t_front) {
     ask_to_read(&w.height_layer[size_t(t_front)]);
 }
 
+// The first figure on a cell is drawn from a record of many lines, scattered over a table too
+// large to stay cached: the walk asks for the lines the drawing reads a few cells ahead, once the
+// cell's layer words (asked for further ahead) are at hand.
+constexpr int32_t kFigureRecordCells = 8;
+void ask_for_head_figure(int32_t t) {
+    if (t <= 0 || t >= kTileCount) return;
+    const int32_t row = world_map.chimp_head_layer[size_t(t)];
+    if (row <= 0 || row >= kViewChimpRows || !ChimpTable::valid_row(row)) return;
+    const Chimp& c = chimp_table[row];
+    const std::array<const void*, 12> words = {
+        &c.gfx_no,     &c.offset_y,     &c.draw_facing, &c.vanish,          &c.status,     &c.z,
+        &c.next_chimp, &c.drawing_kind, &c.shade,       &c.nearest_fighter, &c.layer2_gm1, &c.lift};
+    for (const void* word : words)
+        ask_to_read(word);
+}
+
 // The cells of the grid row being drawn that the second and third passes visit.
 thread_local std::vector<int32_t> second_pass, third_pass;
 
@@ -1394,6 +1410,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
             const int32_t t = grid_cell(p + first_col + i);
             prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
                                  grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
+            ask_for_head_figure(grid_cell(p + first_col + i + kFigureRecordCells));
             if (some_columns && !cell_reaches.cell.empty())
                 if (const int32_t ahead = grid_cell(p + first_col + i + kPrefetchLayerCells / 2);
                     ahead > 0 && ahead < kTileCount)
