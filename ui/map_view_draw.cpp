@@ -1595,7 +1595,16 @@ struct BandRun {
     std::vector<std::vector<std::pair<int32_t, int32_t>>> columns{};
     // By grid row: the row holds a change (frames drawn in part).
     std::vector<uint8_t> changed_rows{};
+    // The bands measure each cell's reach (see cells_measured).
+    bool measure_cells = true;
 };
+
+// Whether the frames of the view's zoom measure how far each cell's drawing reaches. Only a frame
+// drawn by columns reads the measures, and only the full-size view is drawn by columns; a change
+// of zoom changes the view, so the first frame of the other zoom is drawn whole and measures anew.
+bool cells_measured(const MapView& v) {
+    return v.zoom == 0;
+}
 
 // How far each row is taken to reach this frame: what its neighbours reached last frame, and some.
 void reach_allowed(BandRun& run) {
@@ -1676,6 +1685,16 @@ bool keep_cell_reaches(const BandRun& run, bool whole) {
     return within;
 }
 
+// After a frame drawn whole: the cells' measures are this frame's, or none counts.
+void keep_measures(const BandRun& run) {
+    if (!run.measure_cells) {
+        cell_reaches.valid_since = 0;
+        return;
+    }
+    keep_cell_reaches(run, true);
+    cell_reaches.valid_since = run.frame_number;
+}
+
 // How far the changed cells of run `c` may reach this frame (up, down, left, right): what the
 // cells about them reached when last measured, and some. False when one of those has no measure.
 bool cells_allowed(const RowWalk& walk, int32_t rows, int32_t left, int32_t right, int32_t l,
@@ -1710,6 +1729,7 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     b.first_row = run.first[size_t(k)];
     b.last_row = run.last[size_t(k)];
     b.begin(run.frame_number, run.rows);
+    b.measures_cells = run.measure_cells;
     b.walks.assign(size_t(run.rows), 0);
     for (int32_t l = 0; l < run.rows; ++l) {
         const int32_t y = grid_row_y(l);
@@ -1840,10 +1860,10 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
                     {},
                     fires_before_rows(walk, rows),
                     frame_number};
+        run.measure_cells = cells_measured(v);
         reach_allowed(run);
         draw_bands(run, false);
-        keep_cell_reaches(run, true);
-        cell_reaches.valid_since = frame_number;
+        keep_measures(run);
         drawing_band_number(0).keep(true);
         note_whole_frame_drawn(seconds_since(started), threads);
         return true;
@@ -1862,6 +1882,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         balance_bands(splits, seconds);
     }
     BandRun run{walk, rows, {}, {}, {}, {}, fires_before_rows(walk, rows), frame_number};
+    run.measure_cells = cells_measured(v);
     reach_allowed(run);
     for (int32_t k = 0; k < n; ++k) {
         run.first.push_back(k == 0 ? INT32_MIN / 2 : splits[size_t(k)]);
@@ -1876,8 +1897,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         cell_reaches.valid_since = 0;
         return false;
     }
-    keep_cell_reaches(run, true);
-    cell_reaches.valid_since = frame_number;
+    keep_measures(run);
     for (int32_t k = 0; k < n; ++k)
         drawing_band_number(k).keep(true);
     double drawing = 0;
@@ -1975,11 +1995,12 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     if (int32_t(row_findings().heard.size()) != rows) return false;
     const uint32_t frame_number = next_band_frame();
     BandRun run{walk, rows, {}, {}, {}, {}, {}, frame_number};
+    run.measure_cells = cells_measured(v);
     reach_allowed(run);
     // Columns are told apart in the full-size view only, and while no fires are thinned out (which
     // fires are left out depends on every cell before).
-    const bool by_columns =
-        v.zoom == 0 && picture_drawn_over != nullptr && !fires_may_thin() && display.width > 0;
+    const bool by_columns = run.measure_cells && v.zoom == 0 && picture_drawn_over != nullptr &&
+                            !fires_may_thin() && display.width > 0;
     const int32_t view_columns = display.width;
     constexpr int32_t kEveryColumn = INT32_MIN / 2, kEveryColumnEnd = INT32_MAX / 2;
     std::vector<ChangedPart> parts;
@@ -2228,7 +2249,7 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     // The measures are raised once the cells passed over are told apart: a changed cell that
     // reached farther than its part had room for sends the frame back to be drawn whole, as a row
     // that reached farther than allowed does.
-    if (!keep_cell_reaches(run, false)) {
+    if (run.measure_cells && !keep_cell_reaches(run, false)) {
         ++v.frames_redrawn_whole;
         return false;
     }
