@@ -825,6 +825,63 @@ void draw_edge_piece(int32_t t, int32_t x, int32_t row_y, int32_t drop, uint16_t
     }
 }
 
+// The strip pass 1 draws under a raised tile, less the rows the tiles in front cover.
+void draw_tile_strip(int32_t t, uint32_t logic, uint16_t flags16, int32_t x, int32_t row_y,
+                     int32_t ground, int32_t drop, int32_t top, int32_t front, int32_t marker) {
+    const WorldMap& w = world_map;
+    // Zoomed out a strip writes a quarter of its pixels: drawing the rows that the tiles in front
+    // cover again costs less than finding them.
+    const int32_t covered = top > 0 && top < 255 && !frame.plan_view && !frame.target.half_size &&
+                                    map_view.debug_tile_display == 0 && row_y + drop - ground >= 0
+                                ? strip_rows_covered(row_y, ground, drop, top, front)
+                                : 0;
+    if (top > covered && top < 255 && !frame.plan_view) {
+        if ((logic & LOGIC_WATER) && !(logic & LOGIC_WALL)) {
+            const int32_t n = w.side_gfx_layer[size_t(t)] - first_image(kGm1Cliffs);
+            if (n > 32 && n <= 50 && top > 32 && row_y - top < display.height - 160)
+                count_ambient(AMBIENT_WATERFALL);
+        }
+        const StripSource strip = strip_source(t, logic, flags16);
+        draw_strip(strip.image, strip_faces(flags16), strip.strip_a, x, row_y, ground, drop, top,
+                   covered);
+        if (marker)
+            sprite_bank.draw_image_shaded(kGm1Floats, marker + 8, x, row_y + drop - ground + 9,
+                                          kMarkLevel);
+    }
+}
+
+// Bare ground: no water, wall, pitch, crenel or marked site, nothing standing, walking, flying
+// or growing on the tile, no placement preview or mark over it, and a picture that does not move.
+// Most cells of a frame are such; pass 1 draws them without asking after the rest.
+constexpr uint32_t kNotBareLogic = LOGIC_OFF_MAP | LOGIC_SEA | LOGIC_WATER | LOGIC_WALL |
+                                   LOGIC_PITCH | LOGIC_CRENEL | LOGIC_MOAT_SITE;
+bool bare_ground(int32_t t, uint32_t logic, uint16_t flags16) {
+    const WorldMap& w = world_map;
+    const size_t i = size_t(t);
+    return !(logic & kNotBareLogic) && logic != kPitchGroundLogic && !(flags16 & kEdgePieceFlags) &&
+           !frame.plan_view && map_view.debug_tile_display == 0 &&
+           (w.structure_layer[i] | w.chimp_head_layer[i] | w.fly_head_layer[i] |
+            w.fly_reserved_layer[i] | w.veg_layer[i]) == 0 &&
+           w.preview_layer[i] == 0 && map_view.overlay_heads[i] == 0;
+}
+
+// Pass 1 of bare ground (bare_ground): the diamond, any tall part of the terrain picture, and the
+// strip.
+void draw_bare_ground(int32_t t, uint32_t logic, uint16_t flags16, int32_t x, int32_t row_y,
+                      bool inner, int32_t front) {
+    const WorldMap& w = world_map;
+    const int32_t image = w.tile_gfx_layer[size_t(t)];
+    const int32_t ground = dht(w.height_layer[size_t(t)]);
+    const int32_t top = w.display_height_layer[size_t(t)];
+    const int32_t drop = (flags16 & 0x20) ? kDrop : 0;
+    SpriteQueues& queues = drawing_queues();
+    queues.palette_player = queues.palette_gm1 = 0;
+    if (!inner) return;
+    if (top != 255) draw_diamond(image, x, row_y, ground, drop);
+    draw_tall_part(image, x, row_y + drop - ground, false, 0);
+    draw_tile_strip(t, logic, flags16, x, row_y, ground, drop, top, front, 0);
+}
+
 // Terrain and what stands on the tile; `front` is the cell's grid place when the cells that cover
 // the lower part of its cell (next grid row left and right, two grid rows down) are drawn as
 // inner cells of this frame, else -1.
@@ -836,6 +893,8 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
         return;
     }
     const uint16_t flags16 = w.tile_flags16_layer[size_t(t)];
+    if (bare_ground(t, logic, flags16))
+        return draw_bare_ground(t, logic, flags16, x, row_y, inner, front);
     // The sea and the rivers on screen are heard.
     if (logic & LOGIC_SEA) {
         count_ambient(AMBIENT_SEA);
@@ -914,26 +973,7 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
     draw_tile_flies(t, x, row_y, ground, drop);
     draw_tile_reserved_flies(t, x, row_y, drop);
     draw_big_veg(t, x, row_y + drop, ground);
-    // Zoomed out a strip writes a quarter of its pixels: drawing the rows that the tiles in front
-    // cover again costs less than finding them.
-    const int32_t covered = inner && top > 0 && top < 255 && !frame.plan_view &&
-                                    !frame.target.half_size && map_view.debug_tile_display == 0 &&
-                                    row_y + drop - ground >= 0
-                                ? strip_rows_covered(row_y, ground, drop, top, front)
-                                : 0;
-    if (inner && top > covered && top < 255 && !frame.plan_view) {
-        if ((logic & LOGIC_WATER) && !(logic & LOGIC_WALL)) {
-            const int32_t n = w.side_gfx_layer[size_t(t)] - first_image(kGm1Cliffs);
-            if (n > 32 && n <= 50 && top > 32 && row_y - top < display.height - 160)
-                count_ambient(AMBIENT_WATERFALL);
-        }
-        const StripSource strip = strip_source(t, logic, flags16);
-        draw_strip(strip.image, strip_faces(flags16), strip.strip_a, x, row_y, ground, drop, top,
-                   covered);
-        if (marker)
-            sprite_bank.draw_image_shaded(kGm1Floats, marker + 8, x, row_y + drop - ground + 9,
-                                          kMarkLevel);
-    }
+    if (inner) draw_tile_strip(t, logic, flags16, x, row_y, ground, drop, top, front, marker);
 }
 
 // The footprint corner nearest the viewer, where a drawbridge's raised deck is drawn from.
