@@ -1174,9 +1174,9 @@ constexpr Control barracks_goods(int32_t i) {
                           kGoodsHeight, nullptr, kBarracksGoods[size_t(i)], draw_barracks_goods, 0,
                           DRAW_KIND_PLAIN, -1, -1);
 }
-constexpr Control panel_text(int32_t x, int32_t y, ControlDraw draw) {
-    return control_record(CONTROL_BUTTON, x, y, 200, 14, nullptr, 0, draw, 0, DRAW_KIND_PLAIN, -1,
-                          -1);
+constexpr Control panel_text(int32_t x, int32_t y, ControlDraw draw, int32_t argument = 0) {
+    return control_record(CONTROL_BUTTON, x, y, 200, 14, nullptr, argument, draw, 0,
+                          DRAW_KIND_PLAIN, -1, -1);
 }
 // The other buildings' buttons, each drawn only in the kinds that carry it: the switch of a
 // workplace's type, a workshop's two products, the mercenary post's seven units in the recruit
@@ -1265,7 +1265,10 @@ std::array<Control, 129> object_panel_records = {
     control_routine(routine_face),
     control_routine(routine_wheel),
     panel_text(25, kPanelTop + 6, draw_object_panel_title),
-    panel_text(540, kPanelTop + 6, draw_peasant_count),
+    // The free peasants: beside the barracks' and the mercenary post's title, and a row lower
+    // in the guilds and the cathedral, under the cathedral's type switch.
+    panel_text(540, kPanelTop + 6, draw_peasant_count, 0),
+    panel_text(540, kPanelTop + 32, draw_peasant_count, 1),
     panel_button(512, 563, 56, 22, open_panel_help, 0, draw_panel_help_button),
     panel_button(0, 0, 1, 1, nullptr, 0, draw_structure_panel),
     panel_button(kSwitchX, kPanelTop + 4, kSwitchWidth, 22, toggle_type_switch, 0,
@@ -1327,7 +1330,8 @@ std::array<Control, 129> object_panel_records = {
     ration_button(2),
     ration_button(3),
     ration_button(4),
-    panel_button(460, 560, 90, 22, select_report_page, REPORT_FOOD, draw_granary_report_button),
+    // Left of the panel's help button.
+    panel_button(426, 560, 80, 22, select_report_page, REPORT_FOOD, draw_granary_report_button),
     market_page_button(180, 500, PANEL_KIND_MARKET_FOOD),
     market_page_button(270, 500, PANEL_KIND_MARKET_MATERIALS),
     market_page_button(360, 500, PANEL_KIND_MARKET_WEAPONS),

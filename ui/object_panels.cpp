@@ -375,12 +375,14 @@ void draw_object_panel_title(int32_t) {
     text_resources.draw_target = saved;
 }
 
-void draw_peasant_count(int32_t) {
+void draw_peasant_count(int32_t row) {
     CurrentButton& b = current_button;
     const int32_t kind = screen_manager.current_kind;
-    // Every panel that turns idle peasants into troops shows how many there are.
-    b.disabled = screen_manager.current_view != VIEW_GAME_OBJECT_PANEL ||
-                 (kind != kBarracksKind && kind != 23 && kind != 24 && kind != 44 && kind != 96);
+    // Every panel that turns idle peasants into troops shows how many there are: the barracks
+    // and the mercenary post in row 0, the guilds and the cathedral in row 1.
+    const bool here =
+        row == 0 ? kind == kBarracksKind || kind == 44 : kind == 23 || kind == 24 || kind == 96;
+    b.disabled = screen_manager.current_view != VIEW_GAME_OBJECT_PANEL || !here;
     if (b.disabled) return;
     const int32_t saved = text_resources.draw_target;
     text_resources.draw_target = 0;

@@ -67,4 +67,4 @@ extern int32_t hovered_recruit;
 void draw_recruit_button(int32_t type);
 void draw_barracks_goods(int32_t kind);
 void draw_object_panel_title(int32_t);
-void draw_peasant_count(int32_t);
+void draw_peasant_count(int32_t row);

@@ -151,6 +151,20 @@ TEST(Art, TheSetUpViewsPicturesFitTheirPlaces) {
         }
 }
 
+// The market's goods lists and its trade page show pitch by the pictures of goods kind 8 (small
+// frame 2k + 42, big frame k + 98): they are pitch's own pictures, not a blank kind's.
+TEST(Art, TheMarketShowsPitchByPitchsPictures) {
+    const ArtFile icons = draw_sprite_file(sprite_file_info(46));
+    const auto same = [&](int a, int b) {
+        const Canvas16& x = icons.images[size_t(a - 1)].image;
+        const Canvas16& y = icons.images[size_t(b - 1)].image;
+        return x.width == y.width && x.height == y.height && x.pixels == y.pixels;
+    };
+    EXPECT_TRUE(same(2 * 8 + 42, 2 * 7 + 42));
+    EXPECT_TRUE(same(8 + 98, 7 + 98));
+    EXPECT_FALSE(same(2 * 9 + 42, 2 * 7 + 42));  // and another kind's picture is its own
+}
+
 TEST(Art, GlyphsStayWithinTheirFontsLines) {
     // Five fonts of 177 glyphs: ascent (rows above the baseline) and height of each.
     const int ascents[5] = {32, 22, 18, 13, 10}, heights[5] = {46, 32, 27, 20, 16};

@@ -68,6 +68,31 @@ TEST(TextSources, TheChapterButtonsNameTheChaptersAsTheirPagesDo) {
     }
 }
 
+// Labels of switches and pages name what they stand for: the sound page's advisor switch, the
+// set-up's power options, the statistics pages of troops and gifts.
+TEST(TextSources, SwitchAndPageLabelsNameWhatTheyStandFor) {
+    TextSources texts;
+    TextSourceError error;
+    ASSERT_TRUE(load_text_sources(texts, error));
+    const struct {
+        int group;
+        size_t index;
+        const char* word;
+    } cases[] = {
+        {252, 12, "speech"},    // the sound page's advisor switch
+        {252, 13, "Powers"},    // the set-up's power switch
+        {252, 14, "lord"},      // powers follow the lord
+        {252, 0, "recruited"},  // statistics page 13
+        {252, 1, "received"},   // page 14
+        {252, 2, "given"},      // page 15
+    };
+    for (const auto& c : cases) {
+        ASSERT_GT(texts[size_t(c.group)].size(), c.index) << c.group << "." << c.index;
+        EXPECT_NE(texts[size_t(c.group)][c.index].find(c.word), std::string::npos)
+            << c.group << "." << c.index << " reads \"" << texts[size_t(c.group)][c.index] << "\"";
+    }
+}
+
 TEST(TextSources, Utf8BecomesUtf16Units) {
     std::u16string out;
     ASSERT_TRUE(utf8_to_utf16("A\xC3\xA9\xE2\x82\xAC", out));

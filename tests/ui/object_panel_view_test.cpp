@@ -1,5 +1,6 @@
 // Opening an object's bottom panel and drawing its frame: the help page, the pictures and the
 // advisor's warnings found by what the panel shows, and the frame picture by kind and screen.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,60 @@ TEST_F(ObjectPanelViewTest, APanelsSlidersSpanTheirRangeHoweverThePanelOpens) {
             EXPECT_EQ(slider(camp_slider, 1), (Slider{0, 24000, 1200}));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every panel a click on an own building opens shows its buttons side by side: no two buttons
+// it draws cover one another, the help button and the free peasants' count among them (the
+// granary's food report once lay over the help button, the cathedral's type switch over the
+// count).
+TEST_F(ObjectPanelViewTest, NoTwoButtonsOfABuildingsPanelCoverEachOther) {
+    ASSERT_TRUE(
+        datagen::write_file(folder / "help/ombrevia_zenlith_help.hlp", datagen::help_file_bytes()));
+    install_view_lists();
+    register_game_views();
+    register_interface_views();
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
+    const auto frame = [] {
+        mouse_frame(700, 100, false);
+        screen_manager.apply_pending_switch();
+        if (view_control_set.active_list) view_control_set.active_list->handle_input();
+        run_current_view();
+        if (view_control_set.active_list) view_control_set.active_list->walk(WALK_DRAW);
+        advance_ms(20);
+    };
+    std::set<int32_t> kinds;
+    for (int32_t type = 1; type < kStructureTypeCount; ++type) {
+        screen_manager.switch_screen(VIEW_GAME, 0);
+        frame();
+        const int32_t row = finished_structure(5, type, 1, true);
+        if (click_own_structure(row) != 1) continue;
+        frame();
+        frame();
+        if (screen_manager.current_view != VIEW_GAME_OBJECT_PANEL) continue;
+        kinds.insert(screen_manager.current_kind);
+        std::vector<const Control*> shown;
+        for (const Control& c : view_control_set.active_list->table)
+            if (c.kind() == CONTROL_BUTTON && c.width > 1 && c.height > 1 && c.draw && !c.hidden &&
+                !c.disabled)
+                shown.push_back(&c);
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const Control &a = *shown[i], &b = *shown[j];
+                const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x ||
+                                   a.y + a.height <= b.y || b.y + b.height <= a.y;
+                EXPECT_TRUE(apart) << "type " << type << " kind " << screen_manager.current_kind
+                                   << ": " << a.argument << " at " << a.x << "," << a.y << " "
+                                   << a.width << "x" << a.height << " and " << b.argument << " at "
+                                   << b.x << "," << b.y << " " << b.width << "x" << b.height;
+            }
+    }
+    // The granary, the cathedral, the barracks and the keep were among them.
+    for (const int32_t kind : {4, 96, 1, 2})
+        EXPECT_EQ(kinds.count(kind), 1u) << "kind " << kind;
 }
 
 }  // namespace

@@ -44,8 +44,11 @@ void glow_mask(Canvas16& c) {
         }
 }
 
-// Goods pictures of the interface icons: a coloured sack or crate with the goods' initial.
+// Goods pictures of the interface icons: a coloured sack or crate with the goods' initial. The
+// market and its trade page show pitch by the pictures of the unused kind after it, so those
+// are pitch's too.
 void goods_icon(Canvas16& c, int kind) {
+    if (kind == 8) kind = 7;
     const char* initials = "?WHS?IP?WBCMAAGFBXSPMSLM";
     const uint16_t colours[] = {
         rgb555(128, 128, 128), rgb555(150, 100, 50),  rgb555(110, 170, 60), rgb555(190, 185, 175),
