@@ -194,8 +194,10 @@ struct MapView {
     // frame whole).
     int32_t frames_drawn_in_part;
     int32_t draw_changed_rows_only;
-    // Of those, frames where some part drawn again kept to the columns the changes reach.
+    // Of those, frames where some part drawn again kept to the columns the changes reach; and
+    // where slices of rows lying one on another, each with its own columns, were drawn as one.
     int32_t frames_drawn_in_columns;
+    int32_t frames_drawn_in_stacked_slices;
 
     // Tile overlays; the chain heads are the view's own (by tile index).
     int32_t overlay_count;

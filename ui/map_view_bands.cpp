@@ -166,6 +166,7 @@ void DrawBand::begin(uint32_t frame, int32_t rows) {
     animation_reads.clear();
     previews.clear();
     cell_reach.clear();
+    drawn_in_slices.clear();
 }
 
 void DrawBand::watch_from(int32_t l) {
@@ -181,12 +182,49 @@ bool DrawBand::draws_columns(int32_t left, int32_t right) const {
     return false;
 }
 
+bool DrawBand::draws_area(int32_t top, int32_t bottom, int32_t left, int32_t right) const {
+    if (slices.size() <= 1) {
+        return top < last_row && bottom > first_row && draws_columns(left, right);
+    }
+    for (const Slice& s : slices) {
+        if (top >= s.last_row || bottom <= s.first_row) continue;
+        for (const auto& [a, b] : s.columns)
+            if (a < right && left < b) return true;
+    }
+    return false;
+}
+
 bool DrawBand::draws_cell(int32_t l, int32_t x) const {
     if (columns.empty() || !allowed_left || !allowed_right || l < 0 ||
         size_t(l) >= allowed_left->size() || size_t(l) >= allowed_right->size())
         return true;
-    return draws_columns(x - (*allowed_left)[size_t(l)],
-                         x + kMapCellWidth + (*allowed_right)[size_t(l)]);
+    const int32_t left = x - (*allowed_left)[size_t(l)];
+    const int32_t right = x + kMapCellWidth + (*allowed_right)[size_t(l)];
+    if (slices.size() <= 1 || !allowed_up || !allowed_down) return draws_columns(left, right);
+    const int32_t y = 8 + 8 * l;
+    return draws_area(y - (*allowed_up)[size_t(l)], y + (*allowed_down)[size_t(l)], left, right);
+}
+
+void DrawBand::note_cell_drawn(int32_t l, int32_t x) {
+    if (slices.size() <= 1 || !allowed_up || !allowed_down || !allowed_left || !allowed_right ||
+        l < 0 || size_t(l) >= allowed_up->size())
+        return;
+    const int32_t y = 8 + 8 * l;
+    const int32_t top = y - (*allowed_up)[size_t(l)], bottom = y + (*allowed_down)[size_t(l)];
+    const int32_t left = x - (*allowed_left)[size_t(l)];
+    const int32_t right = x + kMapCellWidth + (*allowed_right)[size_t(l)];
+    drawn_in_slices.resize(slices.size());
+    for (size_t k = 0; k < slices.size(); ++k) {
+        if (top >= slices[k].last_row || bottom <= slices[k].first_row) continue;
+        // The cells of a row come left to right: most join the last span.
+        std::vector<std::pair<int32_t, int32_t>>& drawn = drawn_in_slices[k];
+        if (!drawn.empty() && left <= drawn.back().second && right >= drawn.back().first) {
+            drawn.back().first = std::min(drawn.back().first, left);
+            drawn.back().second = std::max(drawn.back().second, right);
+        } else {
+            drawn.emplace_back(left, right);
+        }
+    }
 }
 
 int32_t DrawBand::next_cell_near(int32_t l, int32_t x0, int32_t i) const {

@@ -1378,19 +1378,15 @@ struct CellReaches {
         allowed.assign(size_t(kTileCount), {});
         allowed_frame.assign(size_t(kTileCount), 0);
     }
-    // Whether a band of frame `f` writing the rows first .. last - 1 and `columns` passes over
-    // tile t, drawn at the left edge x of grid row l.
-    bool passes_over(uint32_t f, int32_t t, int32_t l, int32_t x, int32_t first, int32_t last,
-                     const std::vector<std::pair<int32_t, int32_t>>& columns) const {
-        if (passing == 0 || passing != f || columns.empty() || !known(t) ||
+    // Whether `band` of frame `f`, drawn by columns, passes over tile t, drawn at the left edge
+    // x of grid row l.
+    bool passes_over(uint32_t f, int32_t t, int32_t l, int32_t x, const DrawBand& band) const {
+        if (passing == 0 || passing != f || band.columns.empty() || !known(t) ||
             cell[size_t(t)].near_frame == f)
             return false;
         const std::array<int16_t, 4>& r = cell[size_t(t)].reach;
         const int32_t y = 8 + 8 * l;
-        if (y - r[0] >= last || y + r[1] <= first) return true;
-        for (const auto& [a, b] : columns)
-            if (x - r[2] < b && a < x + kMapCellWidth + r[3]) return false;
-        return true;
+        return !band.draws_area(y - r[0], y + r[1], x - r[2], x + kMapCellWidth + r[3]);
     }
     bool known(int32_t t) const {
         return valid_since != 0 && !cell.empty() && t > 0 && t < kTileCount &&
@@ -1457,8 +1453,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                     ask_to_read(&cell_reaches.cell[size_t(ahead)]);
             if (some_columns &&
                 (!band->draws_cell(l, x0 + 32 * i) ||
-                 cell_reaches.passes_over(band->frame_number, t, l, x0 + 32 * i, band->first_row,
-                                          band->last_row, band->columns)))
+                 cell_reaches.passes_over(band->frame_number, t, l, x0 + 32 * i, *band)))
                 continue;
             // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
             // those in front of the last 401 further. They are inner cells of rows this frame
@@ -1469,6 +1464,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                 const CellDrawing cell(x0 + 32 * i);
                 pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
             }
+            if (some_columns) band->note_cell_drawn(l, x0 + 32 * i);
             note_reads(i);
             // Which cells the later passes visit is noted while the cell's layer words are at
             // hand (no pass changes the words asked about for another tile). A bare cell has
@@ -1610,11 +1606,23 @@ int32_t frame_bands(const MapView& v, int32_t threads) {
     return std::clamp(bands_chosen.bands, 1, std::max(threads, 1));
 }
 
-// A whole frame took `seconds` of processor time to draw, all its bands together.
-void note_whole_frame_drawn(double seconds, int32_t threads) {
-    BandsChosen& c = bands_chosen;
+// A frame took `seconds` of processor time to draw, all its bands together.
+void note_frame_drawn(BandsChosen& c, double seconds, int32_t threads) {
     c.seconds = c.seconds > 0 ? c.seconds + (seconds - c.seconds) / 8 : seconds;
     c.bands = bands_as_needed(c.seconds, c.bands, threads);
+}
+void note_whole_frame_drawn(double seconds, int32_t threads) {
+    note_frame_drawn(bands_chosen, seconds, threads);
+}
+
+// The frames drawn in part are chosen threads of their own: most draw a small share of the view,
+// which one thread draws in good time, and handing each of their many small bands to a thread
+// costs more processor time than drawing it.
+BandsChosen part_bands_chosen;
+bool draw_part_on_threads(const MapView& v, int32_t threads, size_t bands) {
+    if (bands <= 1) return false;
+    if (v.draw_bands != MapView::kBandsAsNeeded) return frame_bands(v, threads) > 1;
+    return std::clamp(part_bands_chosen.bands, 1, std::max(threads, 1)) > 1;
 }
 
 double seconds_since(std::chrono::steady_clock::time_point started) {
@@ -1633,6 +1641,8 @@ struct BandRun {
     uint32_t frame_number;
     std::vector<int32_t> left{}, right{};
     std::vector<std::vector<std::pair<int32_t, int32_t>>> columns{};
+    // By band drawn by columns: its slices, when it is a stack of them.
+    std::vector<std::vector<DrawBand::Slice>> slices{};
     // By grid row: the row holds a change (frames drawn in part).
     std::vector<uint8_t> changed_rows{};
     // The bands measure each cell's reach (see cells_measured).
@@ -1644,6 +1654,24 @@ struct BandRun {
 // of zoom changes the view, so the first frame of the other zoom is drawn whole and measures anew.
 bool cells_measured(const MapView& v) {
     return v.zoom == 0;
+}
+
+// Band k's rows, columns and slices, and how far the rows are taken to reach.
+void set_band_area(DrawBand& b, const BandRun& run, size_t k) {
+    b.first_row = run.first[k];
+    b.last_row = run.last[k];
+    if (run.columns.empty())
+        b.columns.clear();
+    else
+        b.columns = run.columns[k];
+    if (k < run.slices.size())
+        b.slices = run.slices[k];
+    else
+        b.slices.clear();
+    b.allowed_up = &run.up;
+    b.allowed_down = &run.down;
+    b.allowed_left = &run.left;
+    b.allowed_right = &run.right;
 }
 
 // How far each row is taken to reach this frame: what its neighbours reached last frame, and some.
@@ -1766,8 +1794,7 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
                const SpriteBank::DrawingWords& words, int32_t mouse_row, int32_t mouse_column) {
     animation_words_read = 0;
     DrawBand& b = drawing_band_number(k);
-    b.first_row = run.first[size_t(k)];
-    b.last_row = run.last[size_t(k)];
+    set_band_area(b, run, size_t(k));
     b.begin(run.frame_number, run.rows);
     b.measures_cells = run.measure_cells;
     b.walks.assign(size_t(run.rows), 0);
@@ -1776,17 +1803,11 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
         b.walks[size_t(l)] =
             y - run.up[size_t(l)] < b.last_row && y + run.down[size_t(l)] > b.first_row;
     }
-    if (run.columns.empty())
-        b.columns.clear();
-    else
-        b.columns = run.columns[size_t(k)];
     // A band drawn by columns hands on anew only what its changed rows find.
     if (b.columns.empty())
         b.changed_rows.clear();
     else
         b.changed_rows = run.changed_rows;
-    b.allowed_left = &run.left;
-    b.allowed_right = &run.right;
     set_drawing_band(&b);
     SpriteBank::use_drawing_words(words);
     SpriteBank::map_band_first = b.first_row;
@@ -1794,8 +1815,7 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     SpriteBank::watching = true;
     frame = whole;
     frame.target = sprite_bank.blit_target(SpriteBank::BlitUse::plain);
-    if (mouse_row < b.first_row || mouse_row >= b.last_row ||
-        !b.draws_columns(mouse_column, mouse_column + 1))
+    if (!b.draws_area(mouse_row, mouse_row + 1, mouse_column, mouse_column + 1))
         frame.mouse = nullptr;
     b.queues.phase = 1;
     fires_this_frame = 0;
@@ -2017,6 +2037,80 @@ std::vector<std::pair<int32_t, int32_t>> band_columns(
     return joined;
 }
 
+// Column spans in order, those that meet or overlap joined.
+std::vector<std::pair<int32_t, int32_t>> joined_spans(
+    std::vector<std::pair<int32_t, int32_t>> spans) {
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<int32_t, int32_t>> joined;
+    for (const auto& span : spans) {
+        if (!joined.empty() && span.first <= joined.back().second)
+            joined.back().second = std::max(joined.back().second, span.second);
+        else
+            joined.push_back(span);
+    }
+    return joined;
+}
+
+// What the cells of a band of slices drew in each slice's rows beside its own columns is the last
+// frame's picture again.
+void restore_beside_slices(const DrawBand& b, int32_t clip_rows, int32_t scale) {
+    for (size_t k = 0; k < b.slices.size() && k < b.drawn_in_slices.size(); ++k) {
+        const DrawBand::Slice& slice = b.slices[k];
+        const MapBufferPart rows{std::max(0, slice.first_row) / scale,
+                                 std::min(clip_rows, slice.last_row) / scale};
+        if (rows.first_row >= rows.last_row) continue;
+        for (const auto& [from, to] : joined_spans(b.drawn_in_slices[k])) {
+            int32_t at = from;
+            for (const auto& [left, right] : slice.columns) {
+                if (right <= at) continue;
+                if (left >= to) break;
+                if (left > at)
+                    display.restore_map_view_part(*picture_drawn_over,
+                                                  {rows.first_row, rows.last_row, at, left});
+                at = std::max(at, right);
+            }
+            if (at < to)
+                display.restore_map_view_part(*picture_drawn_over,
+                                              {rows.first_row, rows.last_row, at, to});
+        }
+    }
+}
+
+// The slices of a band drawn by columns that lie one on another are drawn as one band: every
+// slice walks the grid rows that reach into it, and a tall drawing (a tree, a tower, a puff of
+// smoke) would be walked and drawn once for each slice it reaches. As one band of slices, each
+// cell is drawn once, and what it drew beside the slices' columns is put back afterwards. Whether
+// any were.
+bool stack_slices(BandRun& run) {
+    bool stacked = false;
+    std::vector<int32_t> first, last;
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> columns;
+    std::vector<std::vector<DrawBand::Slice>> slices;
+    for (size_t k = 0; k < run.first.size(); ++k) {
+        const bool by_columns = !run.columns[k].empty();
+        if (by_columns && !slices.empty() && !slices.back().empty() &&
+            last.back() == run.first[k]) {
+            last.back() = run.last[k];
+            stacked = true;
+            slices.back().push_back({run.first[k], run.last[k], run.columns[k]});
+            std::vector<std::pair<int32_t, int32_t>> all = std::move(columns.back());
+            all.insert(all.end(), run.columns[k].begin(), run.columns[k].end());
+            columns.back() = joined_spans(std::move(all));
+            continue;
+        }
+        first.push_back(run.first[k]);
+        last.push_back(run.last[k]);
+        columns.push_back(run.columns[k]);
+        slices.emplace_back();
+        if (by_columns) slices.back().push_back({run.first[k], run.last[k], run.columns[k]});
+    }
+    run.first = std::move(first);
+    run.last = std::move(last);
+    run.columns = std::move(columns);
+    run.slices = std::move(slices);
+    return stacked;
+}
+
 // Draws again, over the last frame's picture put back in the map buffer, only the buffer rows
 // that the grid rows in `changed` reach, as bands that start and end with those rows: each walks
 // every grid row reaching into it, so that its pixels come out as the whole frame's would. Where
@@ -2180,6 +2274,7 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     if (!run.first.empty() && run.last.back() == clip_rows) run.last.back() = INT32_MAX / 2;
     const int64_t whole = int64_t(clip_rows) * (by_columns ? view_columns : 1);
     if (run.first.empty() || 2 * drawn > whole) return false;
+    if (!run.columns.empty() && stack_slices(run)) ++v.frames_drawn_in_stacked_slices;
 
     // The grid rows lying in the bands are drawn again and hand on anew: of a band drawn by
     // columns only those that changed (what the others find is as it was).
@@ -2196,17 +2291,17 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
                 own[size_t(l)] = every_cell[size_t(l)] || run.changed_rows[size_t(l)];
             }
     cells.passing = pass_over ? frame_number : 0;
+    // The bands are made and given their parts here, before the threads take them.
+    drawing_band_number(int32_t(run.first.size()) - 1);
+    for (size_t k = 0; k < run.first.size(); ++k)
+        set_band_area(drawing_band_number(int32_t(k)), run, k);
     // Whether the cell of an own row whose left edge is at x is drawn again (and finds anew), as
     // the walk takes it.
     auto drawn_again = [&](int32_t l, int32_t x) {
         if (every_cell[size_t(l)]) return true;
-        const size_t k = size_t(band_of[size_t(l)]);
-        bool reached = false;
-        for (const auto& [a, b] : run.columns[k])
-            if (x - run.left[size_t(l)] < b && a < x + kMapCellWidth + run.right[size_t(l)])
-                reached = true;
-        return reached && !cells.passes_over(frame_number, cell_tile(walk, l, x), l, x,
-                                             run.first[k], run.last[k], run.columns[k]);
+        const DrawBand& b = drawing_band_number(band_of[size_t(l)]);
+        return b.draws_cell(l, x) &&
+               !cells.passes_over(frame_number, cell_tile(walk, l, x), l, x, b);
     };
     for (ChimpViewWords& c : v.chimp_words)
         if (c.drawn && c.row >= 0 && c.row < rows && own[size_t(c.row)] &&
@@ -2217,15 +2312,10 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     const int32_t mouse_row = v.mouse_pixel >= 0 ? (v.mouse_pixel / kMapBufferWidth) * scale : -1;
     const int32_t mouse_column =
         v.mouse_pixel >= 0 ? (v.mouse_pixel % kMapBufferWidth) * scale : -1;
-    for (size_t k = 0; k < run.first.size(); ++k) {
-        const bool in_columns =
-            run.columns.empty() || run.columns[k].empty() ||
-            std::any_of(run.columns[k].begin(), run.columns[k].end(), [&](const auto& c) {
-                return mouse_column >= c.first && mouse_column < c.second;
-            });
-        if (mouse_row >= run.first[k] && mouse_row < run.last[k] && in_columns)
+    for (size_t k = 0; k < run.first.size(); ++k)
+        if (drawing_band_number(int32_t(k))
+                .draws_area(mouse_row, mouse_row + 1, mouse_column, mouse_column + 1))
             v.picked_structure = v.picked_chimp = 0;
-    }
     // The parts drawn again: every column of the band's rows, or its columns alone.
     parts_drawn_again.clear();
     for (size_t k = 0; k < run.first.size(); ++k) {
@@ -2235,17 +2325,31 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
             parts_drawn_again.push_back({first, last});
             continue;
         }
+        if (run.slices[k].size() > 1) {
+            for (const DrawBand::Slice& slice : run.slices[k])
+                for (const auto& [left, right] : slice.columns)
+                    parts_drawn_again.push_back({std::max(0, slice.first_row) / scale,
+                                                 std::min(clip_rows, slice.last_row) / scale, left,
+                                                 right});
+            continue;
+        }
         for (const auto& [left, right] : run.columns[k])
             parts_drawn_again.push_back({first, last, left, right});
     }
     for (const MapBufferPart& part : parts_drawn_again)
         display.clear_map_view_part(part);
     run.fires = fires_before_rows(walk, rows);
-    const bool on_threads =
-        frame_bands(v, WorkerPool::threads_for_drawing()) > 1 && run.first.size() > 1;
+    const int32_t threads = WorkerPool::threads_for_drawing();
+    std::vector<double> seconds(run.first.size(), 0.0);
+    const bool drawn_as_allowed =
+        draw_bands(run, draw_part_on_threads(v, threads, run.first.size()), &seconds);
+    double drawing = 0;
+    for (const double t : seconds)
+        drawing += t;
+    note_frame_drawn(part_bands_chosen, drawing, threads);
     // A changed cell that reached farther than its part had room for sends the frame back to be
     // drawn whole, as a row that reached farther than allowed does.
-    if (!draw_bands(run, on_threads)) {
+    if (!drawn_as_allowed) {
         ++v.frames_redrawn_whole;
         return false;
     }
@@ -2261,6 +2365,10 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
         for (size_t k = 0; k < run.first.size(); ++k) {
             const std::vector<std::pair<int32_t, int32_t>>& columns = run.columns[k];
             if (columns.empty()) continue;
+            if (run.slices[k].size() > 1) {
+                restore_beside_slices(drawing_band_number(int32_t(k)), clip_rows, scale);
+                continue;
+            }
             const int32_t first = std::max(0, run.first[k]) / scale;
             const int32_t last = std::min(clip_rows, run.last[k]) / scale;
             for (size_t c = 0; c < columns.size(); ++c) {
@@ -2793,21 +2901,34 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
     const WorldMap& w = world_map;
     const MapView& v = map_view;
     static std::array<int32_t, kMapRows> first{}, last{};
-    first.fill(INT32_MAX);
-    last.fill(-1);
     tile_marks.begin();
-    for (int32_t l = 0; l < rows; ++l) {
-        const int32_t p = walk.place(l) + walk.first_col;
-        for (int32_t i = 0; i < walk.cells(l); ++i) {
-            const int32_t t = grid_cell(p + i);
-            if (const int32_t ahead = grid_cell(p + i + 16); ahead > 0 && ahead < kTileCount)
-                __builtin_prefetch(&map_rows.tile_row[size_t(ahead)]);
-            if (t <= 0 || t >= kTileCount) continue;
-            const size_t y =
-                size_t(std::clamp<int32_t>(map_rows.tile_row[size_t(t)], 0, kMapRows - 1));
-            first[y] = std::min(first[y], t);
-            last[y] = std::max(last[y], t);
+    // Which tiles of each map row the cells are depends on the walk alone: a reading that follows
+    // one of the same walk takes them as it found them.
+    struct Walked {
+        int32_t p, first_col, rows, view_cols;
+        bool operator==(const Walked&) const = default;
+    };
+    static Walked walked{};
+    static bool walked_known = false;
+    const Walked now{walk.p, walk.first_col, rows, v.view_cols};
+    if (!d.valid() || !walked_known || !(now == walked)) {
+        first.fill(INT32_MAX);
+        last.fill(-1);
+        for (int32_t l = 0; l < rows; ++l) {
+            const int32_t p = walk.place(l) + walk.first_col;
+            for (int32_t i = 0; i < walk.cells(l); ++i) {
+                const int32_t t = grid_cell(p + i);
+                if (const int32_t ahead = grid_cell(p + i + 16); ahead > 0 && ahead < kTileCount)
+                    __builtin_prefetch(&map_rows.tile_row[size_t(ahead)]);
+                if (t <= 0 || t >= kTileCount) continue;
+                const size_t y =
+                    size_t(std::clamp<int32_t>(map_rows.tile_row[size_t(t)], 0, kMapRows - 1));
+                first[y] = std::min(first[y], t);
+                last[y] = std::max(last[y], t);
+            }
         }
+        walked = now;
+        walked_known = true;
     }
     std::span<const uint8_t> was;
     uint32_t layer = 0;
@@ -2827,7 +2948,36 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
             if (before != layer_words[size_t(a) + i]) mark_tile(changed, a + int32_t(i));
         }
     };
+    // The layers in the order their runs are read (the keys of a row's runs count up through it).
+    const auto layers = std::tie(
+        w.logic_layer, w.tile_gfx_layer, w.tile_flags16_layer, w.tile_random_layer,
+        w.upper_gfx_layer, w.side_gfx_layer, w.overlay_piece_layer, w.overlay_chain_layer,
+        w.preview_layer, w.structure_layer, w.veg_layer, w.chimp_head_layer, w.fly_head_layer,
+        w.fly_reserved_layer, w.region_layer, v.overlay_heads, w.logic2_layer, w.height_layer,
+        w.base_height_layer, w.display_height_layer, w.damage_layer, w.move_flags_layer,
+        w.owner_layer, w.shade_layer, w.fire_layer, w.ruin_type_layer);
+    // A map row's run in each layer lies apart from every other, and the rows are far apart in
+    // all of them: read one by one, nearly every run would wait on memory. The runs of the rows
+    // a little ahead are asked for while this row's are compared.
+    auto ask_for_runs = [&](int32_t y) {
+        const int32_t a = first[size_t(y)], b = last[size_t(y)];
+        if (b < a) return;
+        std::apply(
+            [&](const auto&... words_of) {
+                auto ask = [&](const auto& words) {
+                    const auto* from = reinterpret_cast<const uint8_t*>(&words[size_t(a)]);
+                    const auto* to = reinterpret_cast<const uint8_t*>(&words[size_t(b)]);
+                    for (const uint8_t* at = from; at <= to; at += 64)
+                        ask_to_read(at);
+                    ask_to_read(to);
+                };
+                (ask(words_of), ...);
+            },
+            layers);
+    };
+    constexpr int32_t kRowsAhead = 2;
     for (int32_t y = 0; y < kMapRows; ++y) {
+        if (y + kRowsAhead < kMapRows) ask_for_runs(y + kRowsAhead);
         const int32_t a = first[size_t(y)], b = last[size_t(y)];
         if (b < a) continue;
         const uint32_t yk = uint32_t(y);
@@ -2835,32 +2985,7 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
         d.add_words(a, b);
         if (d.close()) changed.all = true;
         layer = 0;
-        run(yk, w.logic_layer, a, b);
-        run(yk, w.tile_gfx_layer, a, b);
-        run(yk, w.tile_flags16_layer, a, b);
-        run(yk, w.tile_random_layer, a, b);
-        run(yk, w.upper_gfx_layer, a, b);
-        run(yk, w.side_gfx_layer, a, b);
-        run(yk, w.overlay_piece_layer, a, b);
-        run(yk, w.overlay_chain_layer, a, b);
-        run(yk, w.preview_layer, a, b);
-        run(yk, w.structure_layer, a, b);
-        run(yk, w.veg_layer, a, b);
-        run(yk, w.chimp_head_layer, a, b);
-        run(yk, w.fly_head_layer, a, b);
-        run(yk, w.fly_reserved_layer, a, b);
-        run(yk, w.region_layer, a, b);
-        run(yk, v.overlay_heads, a, b);
-        run(yk, w.logic2_layer, a, b);
-        run(yk, w.height_layer, a, b);
-        run(yk, w.base_height_layer, a, b);
-        run(yk, w.display_height_layer, a, b);
-        run(yk, w.damage_layer, a, b);
-        run(yk, w.move_flags_layer, a, b);
-        run(yk, w.owner_layer, a, b);
-        run(yk, w.shade_layer, a, b);
-        run(yk, w.fire_layer, a, b);
-        run(yk, w.ruin_type_layer, a, b);
+        std::apply([&](const auto&... layer_words) { (run(yk, layer_words, a, b), ...); }, layers);
     }
     // A structure covers many cells; it goes in once, under its row.
     static std::vector<uint32_t> structure_seen(kStructureRows, 0);

@@ -160,11 +160,31 @@ struct DrawBand {
     // rows only those that changed are its own (empty: every row it writes).
     std::vector<uint8_t> changed_rows;
     bool owns_row(int32_t l) const;
-    // How far left and right of its cells each grid row is taken to reach this frame.
+    // A band drawn by columns may be a stack of slices, each of its rows and the columns the
+    // changes in them reach (`columns` then holds those of every slice): a cell whose drawing
+    // reaches several slices is drawn once for all of them. None or one: the band's rows and
+    // columns are its one slice.
+    struct Slice {
+        int32_t first_row, last_row;
+        std::vector<std::pair<int32_t, int32_t>> columns;
+    };
+    std::vector<Slice> slices;
+    // By slice: the columns the cells drawn reached within the slice's rows, joined where they
+    // meet (what lies beside the slice's own columns is to be put back).
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> drawn_in_slices;
+    // How far above and below, left and right of its cells each grid row is taken to reach this
+    // frame.
+    const std::vector<int32_t>* allowed_up = nullptr;
+    const std::vector<int32_t>* allowed_down = nullptr;
     const std::vector<int32_t>* allowed_left = nullptr;
     const std::vector<int32_t>* allowed_right = nullptr;
     // Whether the cell whose drawing spans the columns left .. right - 1 is drawn by this band.
     bool draws_columns(int32_t left, int32_t right) const;
+    // Whether drawing over the rows top .. bottom - 1 and columns left .. right - 1 meets a part
+    // this band draws anew.
+    bool draws_area(int32_t top, int32_t bottom, int32_t left, int32_t right) const;
+    // Notes that the cell of grid row l whose left edge is at x was drawn, for a band of slices.
+    void note_cell_drawn(int32_t l, int32_t x);
     // Whether the cell of grid row l whose left edge is at `x` is drawn by this band, by how far
     // its row is taken to reach across.
     bool draws_cell(int32_t l, int32_t x) const;

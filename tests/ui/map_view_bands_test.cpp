@@ -592,7 +592,7 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
     const auto world = std::make_unique<WorldMap>(world_map);
     const auto view = std::make_unique<MapView>(map_view);
     const int32_t mouse_x = mouse.x, mouse_y = mouse.y;
-    int32_t in_part = 0, in_columns = 0;
+    int32_t in_part = 0, in_columns = 0, in_stacked_slices = 0;
 
     int32_t zoom = 0;
     bool out_and_back = false;
@@ -608,6 +608,7 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
         map_view.frame_kept = 0;
         map_view.frames_drawn_in_part = 0;
         map_view.frames_drawn_in_columns = 0;
+        map_view.frames_drawn_in_stacked_slices = 0;
         const uint32_t now = platform::clock_ms();
         map_view.last_80 = map_view.last_100 = map_view.last_160 = map_view.last_180 = now;
         std::mt19937 rng(3);
@@ -673,6 +674,7 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
         }
         in_part = map_view.frames_drawn_in_part;
         in_columns = map_view.frames_drawn_in_columns;
+        in_stacked_slices = map_view.frames_drawn_in_stacked_slices;
         return seen;
     };
     const int32_t whole_bands = view->draw_bands;
@@ -688,14 +690,17 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
         view->draw_bands = whole_bands;
         const std::vector<Seen> whole = play(0);
         EXPECT_EQ(in_part, 0);
-        for (const int32_t bands : {4, 1}) {
+        // Left to choose, the view draws its frames in part on threads of their own choosing.
+        for (const int32_t bands : {4, 1, MapView::kBandsAsNeeded}) {
             SCOPED_TRACE(testing::Message() << "bands " << bands);
             view->draw_bands = bands;
             const std::vector<Seen> part = play(1);
             EXPECT_GT(in_part, 30);
-            // At full size most of them in the columns the changes reach.
+            // At full size most of them in the columns the changes reach, many of those in slices
+            // drawn as one.
             if (zoom == 0) {
                 EXPECT_GT(in_columns, 20);
+                EXPECT_GT(in_stacked_slices, 10);
             } else {
                 EXPECT_EQ(in_columns, 0);
             }
