@@ -1,10 +1,13 @@
 #include "app/win_main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "app/sound_wiring.h"
 
@@ -85,6 +88,8 @@
 #include "ui/load_list.h"
 #include "ui/map_editor_view.h"
 #include "ui/map_input.h"
+#include "ui/map_view.h"
+#include "ui/minimap.h"
 #include "ui/network_game_panels.h"
 #include "ui/order_speech.h"
 #include "ui/overlays.h"
@@ -236,6 +241,7 @@ LoopSteps default_loop_steps() {
     s.pick_under_mouse = [] { map_view.pick_under_mouse(mouse.x, mouse.y); };
     s.draw_drag_box = [] { mouse.draw_drag_box(); };
     s.draw_overlay_icons = [] { mouse.draw_overlay_icons(); };
+    s.draw_view_marks = draw_map_view_marks;
     s.draw_video_slot = [](int32_t phase) { video_player.draw_slot(phase); };
     s.run_current_view = run_current_view;
     s.walk_controls = [](int32_t mode) {
@@ -425,6 +431,78 @@ bool game_counts_as_paused() {
     return game_session.game_paused || is_game_paused_by_popup() || !screen_manager.is_map_view();
 }
 
+// The check OMBREVIA_CHECK_FAST_PASS=N asks for: on each of N frames of a map view that skip the
+// interface's full pass, the full pass runs as well, and the frame counts as amiss when it would
+// have drawn anything else than the pass that ran: pixels of the panel the present shows (the
+// minimap square aside, which that pass refreshes itself), writing over the map, or marks for the
+// map's next frame. The program then says what it found on stderr and ends.
+struct FastPassCheck {
+    int32_t left = -1;  // -1: not read yet
+    int32_t checked = 0, amiss = 0;
+    std::vector<uint16_t> panel;
+};
+FastPassCheck fast_pass_check;
+
+bool fast_pass_checked() {
+    FastPassCheck& c = fast_pass_check;
+    if (c.left < 0) {
+        const char* n = std::getenv("OMBREVIA_CHECK_FAST_PASS");
+        c.left = n ? std::max(0, std::atoi(n)) : 0;
+    }
+    return c.left > 0 && display.screen_pixels != nullptr && display.map_copy_kind != 2;
+}
+
+void check_fast_pass(const LoopSteps& s) {
+    FastPassCheck& c = fast_pass_check;
+    const int32_t top = display.height - kPanelRows, row = display.pitch / 2;
+    auto panel_rows = [&] {
+        return std::span<const uint16_t>(display.screen_pixels + size_t(top) * size_t(row),
+                                         size_t(kPanelRows) * size_t(row));
+    };
+    c.panel.assign(panel_rows().begin(), panel_rows().end());
+    const size_t rects = display.map_writes.rects.size();
+    const bool everything = display.map_writes.everything;
+    const int32_t marks = map_view.overlay_count;
+    const int32_t kept_kind = display.present_kind;
+    s.draw_video_slot(2);
+    s.run_current_view();
+    s.draw_video_slot(1);
+    s.walk_controls(1);
+    s.update_controls();
+    display.present_kind = kept_kind;
+    const auto [ox, oy] = display_hooks.origin();
+    const ScreenRect& m = layout::kPanelMinimap;
+    int64_t pixels = 0;
+    ScreenRect changed{display.width, display.height, 0, 0};
+    const std::span<const uint16_t> now = panel_rows();
+    for (int32_t y = 0; y < kPanelRows; ++y)
+        for (int32_t x = 0; x < display.width; ++x) {
+            const size_t at = size_t(y) * size_t(row) + size_t(x);
+            const bool minimap =
+                x >= ox + m.x1 && x < ox + m.x2 && top + y >= oy + m.y1 && top + y < oy + m.y2;
+            if (minimap || now[at] == c.panel[at]) continue;
+            ++pixels;
+            changed = {std::min(changed.x1, x), std::min(changed.y1, top + y),
+                       std::max(changed.x2, x + 1), std::max(changed.y2, top + y + 1)};
+        }
+    const bool over_map =
+        display.map_writes.rects.size() != rects || display.map_writes.everything != everything;
+    const bool marked = map_view.overlay_count != marks;
+    ++c.checked;
+    if (pixels > 0 || over_map || marked) {
+        ++c.amiss;
+        std::fprintf(stderr,
+                     "fast pass: frame %d, the full pass would have changed %lld pixels of the "
+                     "panel (%d,%d)-(%d,%d)%s%s\n",
+                     int(c.checked), static_cast<long long>(pixels), changed.x1, changed.y1,
+                     changed.x2, changed.y2, over_map ? ", drawn over the map" : "",
+                     marked ? ", marked the map's next frame" : "");
+    }
+    if (--c.left > 0) return;
+    std::fprintf(stderr, "fast pass: %d frames checked, %d amiss\n", int(c.checked), int(c.amiss));
+    display.quit_request = 1;
+}
+
 void draw_frame() {
     const LoopSteps& s = loop_steps;
     ScreenManager& sm = screen_manager;
@@ -456,6 +534,7 @@ void draw_frame() {
         s.pick_under_mouse();
         s.draw_drag_box();
         s.draw_overlay_icons();
+        s.draw_view_marks();
     }
     s.video_update();
     sm.view_fading = 0;
@@ -464,6 +543,7 @@ void draw_frame() {
     const bool full_pass = game_session.game_mode == GAME_MODE_TUTORIAL || sm.redraw_counter != 0 ||
                            view_redraw_request != 0 || !map_view_shown ||
                            sm.panel_needs_full_redraw();
+    if (!full_pass && map_view_shown && fast_pass_checked()) check_fast_pass(s);
     if (full_pass) {
         if (map_view_shown) display.present_kind = 2;
         s.draw_video_slot(2);
@@ -473,6 +553,7 @@ void draw_frame() {
         s.update_controls();
     } else if (sm.current_view == VIEW_MAP_EDITOR) {
         if (sm.current_kind != 60) {
+            minimap.redraw = 1;
             s.update_editor_minimap();
             display.present_kind = 4;
         }
@@ -486,6 +567,7 @@ void draw_frame() {
         // The minimap is refreshed every second frame only.
         minimap_alternation = !minimap_alternation;
         if (minimap_alternation) {
+            minimap.redraw = 1;
             s.update_panel_minimap();
             display.present_kind = 3;
         }

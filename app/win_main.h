@@ -50,6 +50,7 @@ struct LoopSteps {
     void (*pick_under_mouse)();
     void (*draw_drag_box)();
     void (*draw_overlay_icons)();
+    void (*draw_view_marks)();
     void (*draw_video_slot)(int32_t phase);
     void (*run_current_view)();
     void (*walk_controls)(int32_t mode);

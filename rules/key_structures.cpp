@@ -301,24 +301,24 @@ int32_t region_at_slot(const KeyStructureSlot& slot) {
     return world_map.region_layer[size_t(slot.tile)];
 }
 
-// The pathing region of a player's home point (his campground's slot).
-int32_t home_region_of(int32_t player) {
-    return region_at_slot(players[player].key_structures[kCampgroundSlot]);
-}
-
 bool homes_connected(int32_t player, int32_t other, int32_t mode) {
     if (player < 1 || player >= kPlayerRows || other < 1 || other >= kPlayerRows) return false;
     if (players[player].key_structures[kKeepSlot].structure == 0 ||
         players[other].key_structures[kKeepSlot].structure == 0) {
         return true;
     }
-    const int32_t from = home_region_of(player), to = home_region_of(other);
+    const int32_t from = players.home_region(player), to = players.home_region(other);
     if (from == 0 || to == 0) return false;
     if (from == to) return true;
     return map_search.next_region_on_route(player, from, to, mode) != 0;
 }
 
 }  // namespace
+
+int32_t Players::home_region(int32_t player) const {
+    if (player < 1 || player >= kPlayerRows) return 0;
+    return region_at_slot(records[size_t(player)].key_structures[kCampgroundSlot]);
+}
 
 bool Players::can_reach_player(int32_t player, int32_t other) {
     return homes_connected(player, other, 0);
@@ -333,7 +333,7 @@ bool Players::can_reach_marked_point(int32_t player) {
     const int32_t x = game_state.signpost_points[0], y = game_state.signpost_points[1];
     if (!map_rows.is_tile_in_play_area(x, y)) return false;
     const int32_t to = world_map.region_layer[size_t(map_rows.tile_index(x, y))];
-    const int32_t from = home_region_of(player);
+    const int32_t from = players.home_region(player);
     return from != 0 && to != 0 && map_search.next_region_on_route(player, from, to, 0) != 0;
 }
 
@@ -348,7 +348,7 @@ bool reaches_slot_point(int32_t player, int32_t attacker, int32_t slot, int32_t 
     const int32_t x = points[size_t(4 * entry)], y = points[size_t(4 * entry + 1)];
     if (!map_rows.is_tile_in_play_area(x, y)) return false;
     const int32_t to = world_map.region_layer[size_t(map_rows.tile_index(x, y))];
-    const int32_t from = home_region_of(player);
+    const int32_t from = players.home_region(player);
     if (from == 0 || to == 0) return false;
     if (same_region_counts && from == to) return true;
     return map_search.next_region_on_route(attacker, from, to, mode) != 0;

@@ -1122,6 +1122,9 @@ struct Players {
     // enough to be the open land rather than an island or a walled yard. Reads the random value
     // without advancing it.
     int32_t pick_entry_signpost() const;
+    // The pathing region the player's home point (his campground's standing tile) lies in now;
+    // 0 without a home or off the passable land.
+    int32_t home_region(int32_t player) const;
     // Whether one player's people can walk to another's home (a ladder-only route in mode 2).
     bool can_reach_player(int32_t player, int32_t other);
     bool can_reach_player_home(int32_t player, int32_t other);

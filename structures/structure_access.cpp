@@ -77,11 +77,6 @@ bool is_open_tile(int32_t tile) {
     return tile >= 0 && (world_map.logic_layer[size_t(tile)] & kAccessBlocking) == 0;
 }
 
-int32_t home_region(int32_t owner) {
-    if (owner < 1 || owner >= kPlayerRows) return 0;
-    return players[owner].key_structures[kCampgroundSlot].region;
-}
-
 bool reaches(int32_t owner, int32_t from, int32_t to) {
     return map_search.next_region_on_route(owner, from, to, 0) != 0;
 }
@@ -191,7 +186,8 @@ void StructureTable::set_access_start(int32_t row, int32_t distance) {
 
 int32_t StructureTable::find_access_tile(int32_t row, int32_t wanted, int32_t distance) {
     if (!is_row(row)) return 0;
-    return search_access({row, home_region(rows[size_t(row)].owner), true}, wanted, distance);
+    return search_access({row, players.home_region(rows[size_t(row)].owner), true}, wanted,
+                         distance);
 }
 
 int32_t StructureTable::find_access_tile_from(int32_t row, int32_t wanted, int32_t distance,
@@ -201,8 +197,8 @@ int32_t StructureTable::find_access_tile_from(int32_t row, int32_t wanted, int32
 }
 
 int32_t StructureTable::check_access_tile(int32_t row, int32_t wanted) {
-    return check_access(row, wanted, is_row(row) ? home_region(rows[size_t(row)].owner) : 0, false,
-                        0, 0);
+    return check_access(row, wanted, is_row(row) ? players.home_region(rows[size_t(row)].owner) : 0,
+                        false, 0, 0);
 }
 
 int32_t StructureTable::check_access_tile_from(int32_t row, int32_t wanted, int32_t x, int32_t y) {

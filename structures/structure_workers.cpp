@@ -144,7 +144,7 @@ bool StructureTable::player_has_burning_structure(int32_t owner) const {
 int32_t StructureTable::build_job_list(int32_t player) {
     job_count = 0;
     if (player < 1 || player >= kPlayerRows) return 0;
-    const int32_t home = players[player].key_structures[kCampgroundSlot].region;
+    const int32_t home = players.home_region(player);
     for (int32_t row = 1; row < row_limit && job_count < kMaxJobs; ++row) {
         const Structure& s = rows[size_t(row)];
         if (!live_finished(s) || s.owner != player || s.workers_missing <= 0 ||

@@ -954,9 +954,13 @@ constexpr Control reports_button() {
                           draw_reports_button, 0, DRAW_KIND_PLAIN, -1, -1);
 }
 
-// The panel lies over the map, which is drawn again every frame: every frame is a full pass.
+// The object panels show their object as it is now, and the troop panel its men's orders and
+// counts: their views draw the whole interface every frame.
 void routine_panel_redraw(int32_t) {
     view_redraw_request = 1;
+}
+void routine_troop_panel_redraw(int32_t) {
+    if (screen_manager.current_kind == GAME_PANEL_TROOPS) view_redraw_request = 1;
 }
 void routine_orders(int32_t) {
     handle_map_selection_and_orders();
@@ -1056,7 +1060,7 @@ void routine_build_layout(int32_t) {
 }
 
 std::array<Control, kGameRecords> game_records = {
-    control_routine(routine_panel_redraw),
+    control_routine(routine_troop_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
     control_routine(routine_gesture),
@@ -1462,6 +1466,56 @@ void use_panel_areas(int32_t n) {
     }
 }
 
+// What the build pages' panel shows that can change while the mouse rests on the map, where the
+// interface is drawn only when asked: a frame that finds it changed since the panel was drawn asks
+// for a full pass. (The troop panel is drawn every frame; the face asks for itself.)
+struct PanelShown {
+    int32_t kind = -1, mode = 0, slot = 0, placement = 0, face = 0;
+    int32_t gold = 0, capacity = 0, pop = 0, popularity = 0;
+    bool gold_short = false, crowded = false, undo_empty = false, sealed = false;
+    bool pings_waiting = false, announcement = false, sliding = false;
+    // Bit n: the build button at place n is greyed; then the menu bar's allies, standings and
+    // briefing buttons are shown; then the editor's players offered.
+    uint32_t withheld = 0, bar = 0, players_offered = 0;
+    // Bit n: control record n of the view's list is under the mouse or held down.
+    std::array<uint64_t, 2> lit{};
+    static_assert(kGameRecords <= 128);
+    bool operator==(const PanelShown&) const = default;
+};
+PanelShown panel_drawn;
+
+PanelShown panel_now() {
+    const ScreenManager& sm = screen_manager;
+    PanelShown s;
+    s.kind = sm.current_kind;
+    s.mode = game_session.game_mode;
+    s.slot = net_session.local_slot;
+    s.placement = placement_mode;
+    s.face = popularity_face.frame;
+    const PlayerRecord& p = players[std::clamp(s.slot, 0, kPlayerRows - 1)];
+    s.gold = std::clamp(p.goods[GOODS_GOLD], 0, 999999);
+    s.gold_short = p.goods[GOODS_GOLD] <= 0;
+    s.capacity = std::max(0, p.capacity);
+    s.pop = s.capacity > 0 ? std::max(0, p.pop) : 0;
+    s.crowded = p.crowding > 100;
+    s.popularity = std::clamp(p.popular / 100, 0, 100);
+    s.undo_empty = placement_undo.countdown == 0;
+    s.sealed = players.is_sealed_from_enemies(s.slot);
+    s.pings_waiting = minimap.ping_count != 0;
+    s.announcement = video_player.slot_open(1);
+    s.sliding = view_control_set.slide.active != 0;
+    for (int32_t place = 0; place < 18; ++place)
+        if (withheld(kind_at(place))) s.withheld |= 1u << place;
+    s.bar = (menu_bar_diplomacy_shown(MENU_BAR_ALLIES) ? 1u : 0u) |
+            (menu_bar_diplomacy_shown(MENU_BAR_STANDINGS) ? 2u : 0u) |
+            (briefing_button_greyed() ? 4u : 0u);
+    for (int32_t player = 1; player <= 8; ++player)
+        if (editor_player_offered(player)) s.players_offered |= 1u << player;
+    for (size_t i = 0; i < game_records.size(); ++i)
+        if (game_records[i].hovered || game_records[i].pressed) s.lit[i / 64] |= 1ull << (i % 64);
+    return s;
+}
+
 void draw_panel() {
     const int32_t kind = screen_manager.current_kind;
     if (kind == 60 || kind == 62) return;
@@ -1478,7 +1532,7 @@ void draw_panel() {
                      display.height - 1, colour_black);
     draw2d.draw_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
                      display.height - 1, colour_olive);
-    draw_panel_line();
+    panel_drawn = panel_now();
     const int32_t saved = sprite_bank.draw_target;
     sprite_bank.draw_target = 0;
     sprite_bank.draw_image(kFaceGm1, std::clamp(popularity_face.frame, 1, kFaceFrames), x + kFaceX,
@@ -1492,11 +1546,8 @@ void draw_panel() {
 }
 
 void frame_game_view() {
-    help_tip.tick();
-    check_granary_page();
     game_list.origin_x = origin_x();
     game_list.origin_y = origin_y();
-    draw_local_tribe_order_markers();
     draw_panel();
 }
 
@@ -1519,7 +1570,6 @@ void frame_object_panel_view() {
     help_tip.tick();
     object_panel_list.origin_x = origin_x();
     object_panel_list.origin_y = origin_y();
-    draw_local_tribe_order_markers();
     const int32_t kind = screen_manager.current_kind;
     const bool barracks = kind == 1 || kind == 44;
     const int32_t mode = game_session.game_mode;
@@ -1546,6 +1596,21 @@ void frame_object_panel_view() {
 }
 
 }  // namespace
+
+void draw_map_view_marks() {
+    const ScreenManager& sm = screen_manager;
+    if (sm.current_view == VIEW_GAME_OBJECT_PANEL) draw_local_tribe_order_markers();
+    if (sm.current_view != VIEW_GAME) return;
+    help_tip.tick();
+    check_granary_page();
+    draw_local_tribe_order_markers();
+    if (sm.current_kind == 60 || sm.current_kind == 62) return;
+    draw_panel_line();
+    // A control the mouse is on may lie over the map (the corner buttons): it is drawn, and its
+    // tip shown, as on the panel.
+    if (view_control_set.mouse_on_control || !(panel_now() == panel_drawn))
+        screen_manager.redraw_counter = 1;
+}
 
 int32_t panel_line_x() {
     const int32_t x = origin_x() + kLineX;

@@ -6,6 +6,11 @@
 
 // Registers VIEW_GAME and its control list; once at start-up.
 void register_game_views();
+// Once a frame on the map views, after the map view's frame, whichever pass the interface takes:
+// the troops' order markers for the next frame of the map, and on the game view the panel line
+// over the map and the switch from the granary page once a granary stands. A frame that finds
+// the build panel's figures or buttons changed since it was drawn asks for a full pass.
+void draw_map_view_marks();
 // Clears the selection, the orders and the placement: a game starts or ends.
 void reset_game_interface();
 // The build kinds of a build menu page, up to eleven, 0 after the last.

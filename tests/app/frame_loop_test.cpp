@@ -13,6 +13,7 @@
 #include "rules/game_session.h"
 #include "tests/support/game_fixture.h"
 #include "ui/interface_services.h"
+#include "ui/minimap.h"
 #include "ui/screen_manager.h"
 
 namespace {
@@ -58,12 +59,20 @@ void install_recorders() {
     s.pick_under_mouse = RECORD("pick");
     s.draw_drag_box = RECORD("drag_box");
     s.draw_overlay_icons = RECORD("icons");
+    s.draw_view_marks = RECORD("view_marks");
     s.draw_video_slot = RECORD_ARG("video_slot");
     s.run_current_view = RECORD("view");
     s.walk_controls = RECORD_ARG("walk");
     s.update_controls = RECORD("controls");
-    s.update_editor_minimap = RECORD("editor_minimap");
-    s.update_panel_minimap = RECORD("panel_minimap");
+    // A minimap refreshed by the fast pass renders: it is asked to, whether or not the view moved.
+    s.update_editor_minimap = [] {
+        calls.push_back(minimap.redraw ? "editor_minimap" : "editor_minimap unasked");
+        minimap.redraw = 0;
+    };
+    s.update_panel_minimap = [] {
+        calls.push_back(minimap.redraw ? "panel_minimap" : "panel_minimap unasked");
+        minimap.redraw = 0;
+    };
     s.draw_open_panel = RECORD_ARG("panel");
     s.copy_panel_areas = RECORD("panel_areas");
     s.fx_update_frame = RECORD("fx");
@@ -115,8 +124,8 @@ TEST_F(FrameLoopTest, MapViewFastPassRefreshesOnlyTheMinimapEverySecondFrame) {
     screen_manager.current_kind = 10;
     screen_manager.redraw_counter = 0;
     run_loop_pass();
-    const Calls map_part = {"markers",  "map_view", "overlays", "pick",
-                            "drag_box", "icons",    "video"};
+    const Calls map_part = {"markers",  "map_view", "overlays",   "pick",
+                            "drag_box", "icons",    "view_marks", "video"};
     auto at = std::search(calls.begin(), calls.end(), map_part.begin(), map_part.end());
     EXPECT_NE(at, calls.end());
     EXPECT_TRUE(has("stalls"));
@@ -128,6 +137,19 @@ TEST_F(FrameLoopTest, MapViewFastPassRefreshesOnlyTheMinimapEverySecondFrame) {
     run_loop_pass();
     EXPECT_FALSE(has("panel_minimap"));
     EXPECT_FALSE(has("view"));
+}
+
+// The map editor's minimap is refreshed by every fast pass, whether or not the view moved.
+TEST_F(FrameLoopTest, MapEditorFastPassRendersItsMinimapEveryFrame) {
+    screen_manager.current_view = VIEW_MAP_EDITOR;
+    screen_manager.current_kind = 10;
+    screen_manager.redraw_counter = 0;
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        calls.clear();
+        run_loop_pass();
+        EXPECT_TRUE(has("editor_minimap")) << frame;
+        EXPECT_FALSE(has("view")) << frame;
+    }
 }
 
 // A selection chore asks the interface for a full pass (the troop panel shows the selection);

@@ -31,7 +31,7 @@ protected:
               &s.draw_drag_box,         &s.draw_overlay_icons,    &s.run_current_view,
               &s.update_controls,       &s.update_editor_minimap, &s.update_panel_minimap,
               &s.copy_panel_areas,      &s.fx_update_frame,       &s.present,
-              &s.wait_message})
+              &s.wait_message,          &s.draw_view_marks})
             *step = [] {};
         s.ticks_to_run = [](int32_t) { return 0; };
         s.drag_panel = s.draw_video_slot = s.walk_controls = s.draw_open_panel = [](int32_t) {};

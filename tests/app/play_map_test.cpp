@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/edit_map.h"
 #include "app/play_map.h"
@@ -633,6 +635,55 @@ TEST_F(PlayMapTest, TheMapEditorsMinimapShowsWhileTheViewStandsStill) {
              ++x)
             lit += display.screen_pixels[size_t(y) * size_t(pitch) + size_t(x)] != 0;
     EXPECT_GT(lit, 100 * 100 / 2) << "the minimap's square is drawn";
+}
+
+// With the mouse resting on the map the frame loop leaves the interface's full pass out: it
+// refreshes the map and, every second frame, the minimap. The panel is drawn again in the frame
+// that finds what it shows changed, and then left alone again.
+TEST_F(PlayMapTest, AStillGameViewDrawsItsPanelAgainOnlyWhenWhatItShowsChanged) {
+    ASSERT_EQ(screen_manager.current_view, VIEW_GAME);
+    display.active = 1;
+    display.suspended = 0;
+    static int32_t full_passes;
+    loop_steps.run_current_view = [] {
+        ++full_passes;
+        run_current_view();
+    };
+    // The real frames, with no time passing: no game tick changes anything meanwhile.
+    auto still_frames = [](int32_t n) {
+        full_passes = 0;
+        for (int32_t i = 0; i < n; ++i)
+            run_loop_pass();
+        return full_passes;
+    };
+    const int32_t row = display.pitch / 2, top = display.height - kPanelRows;
+    auto panel = [&] {
+        return std::vector<uint16_t>(display.screen_pixels + size_t(top) * size_t(row),
+                                     display.screen_pixels + size_t(display.height) * size_t(row));
+    };
+    mouse.on_mouse_message(500, 300, 0);
+    still_frames(3);
+    EXPECT_EQ(still_frames(10), 0) << "nothing changed";
+
+    PlayerRecord& p = players[1];
+    const std::array<std::pair<const char*, void (*)()>, 5> changes = {{
+        {"gold", [] { players[1].goods[GOODS_GOLD] += 150; }},
+        {"housing", [] { players[1].capacity += 8; }},
+        {"popularity", [] { players[1].popular = players[1].popular >= 5000 ? 2000 : 8000; }},
+        {"a building in hand",
+         [] { placement_mode = structure_type_to_build_kind(STRUCT_WOODCUTTERS_HUT); }},
+        {"no building in hand", [] { placement_mode = 0; }},
+    }};
+    ASSERT_GT(p.capacity, 0) << "the start's keep houses its people";
+    for (const auto& [what, change] : changes) {
+        const std::vector<uint16_t> before = panel();
+        change();
+        EXPECT_EQ(still_frames(1), 1) << what;
+        EXPECT_EQ(still_frames(5), 0) << what << ": once drawn, left alone";
+        if (std::string(what) != "popularity") {
+            EXPECT_NE(panel(), before) << what;
+        }
+    }
 }
 
 }  // namespace

@@ -318,7 +318,7 @@ void walk_loop_steps(Walk& w) {
     ENTRY(s, walk_controls), ENTRY(s, update_controls), ENTRY(s, update_editor_minimap);
     ENTRY(s, update_panel_minimap), ENTRY(s, draw_open_panel), ENTRY(s, copy_panel_areas);
     ENTRY(s, fx_update_frame), ENTRY(s, present), ENTRY(s, wait_message);
-    ENTRY(s, resend_face_rows);
+    ENTRY(s, resend_face_rows), ENTRY(s, draw_view_marks);
     w.end<LoopSteps>();
 }
 

@@ -30,7 +30,12 @@ protected:
         camp_ = building(STRUCT_CAMPGROUND, kX - 10, kY - 10, 5);
         PlayerRecord& r = players[1];
         r.key_structures[kKeepSlot].structure = keep_;
-        r.key_structures[kCampgroundSlot] = {camp_, kX - 10, kY - 10, 0, map().region(kX, kY), {}};
+        r.key_structures[kCampgroundSlot] = {camp_,
+                                             kX - 10,
+                                             kY - 10,
+                                             map_rows.tile_index(kX - 10, kY - 10),
+                                             map().region(kX - 10, kY - 10),
+                                             {}};
     }
     static int32_t building(int32_t type, int32_t x, int32_t y, int32_t size = 3,
                             int32_t player = 1) {
@@ -96,6 +101,20 @@ TEST_F(HiringTest, OnlyReachableWorkplacesMissingWorkersAreListed) {
     structure_table.hire_workers(1);
     EXPECT_EQ(structure_table[island].worker[0], 0);
     EXPECT_NE(structure_table[hut].worker[0], 0);
+}
+
+// The campground's region is read where it stands today: walls and water cut the land after the
+// campground was placed and relabelling renumbers the regions, so the number stored with it may
+// name another piece of land altogether.
+TEST_F(HiringTest, WorkplacesAreListedFromTheRegionTheCampgroundStandsInNow) {
+    map().fill(kX + 25, kY - 5, kX + 45, kY + 15, '~');
+    map().fill(kX + 31, kY + 1, kX + 39, kY + 9, '.');
+    map().update_passability();
+    building(STRUCT_WOODCUTTERS_HUT, kX + 34, kY + 4);  // on the island
+    const int32_t hut = building(STRUCT_WOODCUTTERS_HUT, kX, kY);
+    ASSERT_NE(map().region(kX + 35, kY + 5), map().region(kX - 10, kY - 10));
+    players[1].key_structures[kCampgroundSlot].region = map().region(kX + 35, kY + 5);
+    EXPECT_EQ(staffing_order(), (std::vector<int32_t>{hut}));
 }
 
 // A quarry with a valid worker in its second slot books peasants for the other two; with no

@@ -104,7 +104,8 @@ TEST(HarnessReport, ASkirmishReportsEachPlayingSlotAndChecksItsOutcomes) {
               std::string::npos)
         << line;
     EXPECT_NE(std::string(line).find(
-                  " workshops=0 siege_tents=0 siege_engines=0 tunnels=0 moat_sites=0\n"),
+                  " workshops=0 siege_tents=0 siege_engines=0 tunnels=0 moat_sites=0 moat_dug=0"
+                  " moat_diggers=0\n"),
               std::string::npos)
         << line;
     ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);

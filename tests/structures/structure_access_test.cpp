@@ -82,9 +82,14 @@ TEST_F(StructureAccessTest, TheQuarryReachesFurtherDownThanOthers) {
 }
 
 // A structure walled off from its owner's home still gets a tile from the last pass, which the
-// lords' recheck refuses: the structure goes, and their grid keeps off its cell.
+// lords' recheck refuses: the structure goes, and their grid keeps off its cell. The home is read
+// from the region layer where the campground stands; the region stored with it (the structure's
+// own, here) is the one of the day it was placed.
 TEST_F(StructureAccessTest, AWalledOffStructureGetsItsTileFromTheLastPass) {
-    players[1].key_structures[8].region = 5;  // the owner's home lies elsewhere
+    KeyStructureSlot& home = players[1].key_structures[8];
+    home.tile = map_rows.tile_index(150, 150);
+    world_map.region_layer[size_t(home.tile)] = 5;  // the owner's home lies elsewhere
+    home.region = 9;
     for (int32_t y = 198; y < 204; ++y) {
         for (int32_t x = 198; x < 204; ++x)
             world_map.region_layer[size_t(map_rows.tile_index(x, y))] = 9;

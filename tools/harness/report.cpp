@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ai/lord_army.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "net/end_game_statistics.h"
@@ -184,6 +185,16 @@ int32_t troops_in_castles(int32_t slot) {
     return n;
 }
 
+int32_t moat_diggers(int32_t slot) {
+    int32_t n = 0;
+    for (int32_t row = 1; row < kChimpRows; ++row) {
+        const Chimp& c = chimp_table[row];
+        n += c.status == CHIMP_STATUS_ALIVE && c.player == slot && !c.dying &&
+             c.ai_role == LORD_GROUP_MOAT;
+    }
+    return n;
+}
+
 // In a game of several players the end marks every seat's record decided and keeps who won in
 // the slot results; a lord killed before the end has lost, whoever goes on playing.
 int32_t game_result_of(int32_t slot) {
@@ -302,6 +313,12 @@ int32_t value_of(int32_t slot, ReportKey key) {
             return int32_t(std::count_if(world_map.moat_sites.begin() + 1,
                                          world_map.moat_sites.end(),
                                          [slot](const MoatSite& m) { return m.player == slot; }));
+        case ReportKey::moat_dug:
+            return int32_t(std::count_if(
+                world_map.moat_sites.begin() + 1, world_map.moat_sites.end(),
+                [slot](const MoatSite& m) { return m.player == slot && m.state == MOAT_DUG; }));
+        case ReportKey::moat_diggers:
+            return moat_diggers(slot);
         default:
             return statistic_of(slot, key);
     }
@@ -352,6 +369,8 @@ constexpr std::array<const char*, size_t(ReportKey::count)> kKeyNames = {
     "siege_engines",
     "tunnels",
     "moat_sites",
+    "moat_dug",
+    "moat_diggers",
 };
 
 struct ComparisonWord {

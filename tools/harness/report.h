@@ -60,7 +60,9 @@ enum class ReportKey : int32_t {
     siege_tents,
     siege_engines,
     tunnels,
-    moat_sites,  // the slot's moat sites, marked or dug
+    moat_sites,    // the slot's moat sites, marked or dug
+    moat_dug,      // those of them dug out
+    moat_diggers,  // a computer lord's live units in his moat diggers' group
     count,
 };
 
