@@ -33,6 +33,7 @@ constexpr int32_t kLitColour = 0xCCFAFF;
 constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kGreyColour = 0x7F7F7F;
 constexpr int32_t kSetupGroup = 79, kMenuGroup = 74, kTeamSetGroup = 252, kRandomGroup = 230;
+constexpr int32_t kLeaveTeamText = 3;
 // The menus' texts: the back button's caption and the game options title.
 constexpr int32_t kBackCaption = 17, kGameOptionsCaption = 25;
 constexpr int32_t kIconFile = 46;
@@ -273,7 +274,8 @@ void on_team_button(int32_t argument) {
 void draw_team_button(int32_t argument) {
     switch (argument) {
         case 21:
-            return draw_box_button(kTeamSetGroup, 12, selected_team_row != 0);
+            // Its own text: index 12 of the group is the sound page's advisor switch.
+            return draw_box_button(kTeamSetGroup, kLeaveTeamText, selected_team_row != 0);
         case 100:
             return draw_box_button(kMenuGroup, 49, true);
         default:

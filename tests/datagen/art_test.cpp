@@ -151,6 +151,24 @@ TEST(Art, TheSetUpViewsPicturesFitTheirPlaces) {
         }
 }
 
+// The end-of-game list's marks stand in the 20 pixels above a player's name, 22 apart (the won
+// marker and the stars, frames 139 and 138 of the third interface file), and a fallen lord's
+// mark between "(" and the date, 20 pixels after it (frame 665 of the first).
+TEST(Art, TheEndOfGameListsMarksFitAboveTheNames) {
+    const struct {
+        int file, first, last, most_width, most_height;
+    } marks[] = {{156, 138, 139, 22, 20}, {46, 665, 665, 20, 16}};
+    for (const auto& m : marks) {
+        const ArtFile art = draw_sprite_file(sprite_file_info(m.file));
+        for (int f = m.first; f <= m.last; ++f) {
+            const Canvas16& c = art.images[size_t(f - 1)].image;
+            EXPECT_LE(c.width, m.most_width) << m.file << "." << f;
+            EXPECT_LE(c.height, m.most_height) << m.file << "." << f;
+            EXPECT_GE(c.width, 8) << m.file << "." << f;  // still a picture
+        }
+    }
+}
+
 // The market's goods lists and its trade page show pitch by the pictures of goods kind 8 (small
 // frame 2k + 42, big frame k + 98): they are pitch's own pictures, not a blank kind's.
 TEST(Art, TheMarketShowsPitchByPitchsPictures) {

@@ -68,8 +68,9 @@ TEST(TextSources, TheChapterButtonsNameTheChaptersAsTheirPagesDo) {
     }
 }
 
-// Labels of switches and pages name what they stand for: the sound page's advisor switch, the
-// set-up's power options, the statistics pages of troops and gifts.
+// Labels of switches and pages name what they stand for: the sound page's advisor switch and the
+// team panel's leave button (each its own line), the set-up's power options, the statistics
+// pages of troops and gifts.
 TEST(TextSources, SwitchAndPageLabelsNameWhatTheyStandFor) {
     TextSources texts;
     TextSourceError error;
@@ -80,6 +81,7 @@ TEST(TextSources, SwitchAndPageLabelsNameWhatTheyStandFor) {
         const char* word;
     } cases[] = {
         {252, 12, "speech"},    // the sound page's advisor switch
+        {252, 3, "team"},       // the team panel's leave button
         {252, 13, "Powers"},    // the set-up's power switch
         {252, 14, "lord"},      // powers follow the lord
         {252, 0, "recruited"},  // statistics page 13

@@ -1,13 +1,17 @@
 #include <array>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "tests/support/temp_folder.h"
 #include "tests/ui/ui_fixture.h"
+#include "tools/datagen/data_set.h"
 #include "ui/controls.h"
 #include "ui/game_views.h"
 #include "ui/help_tip.h"
@@ -133,6 +137,31 @@ TEST_F(HelpTipTest, CostLinesFindTheirTextByTheBuildItem) {
     help_tip.set(2, -1, 0, 12345, 50, 0);  // no row: the text stays
     EXPECT_EQ(help_tip.index, 8);
     EXPECT_EQ(help_tip.value, 12345);
+}
+
+// With the game's own texts, the cost line of each button of the build menu's castle page names
+// the building the button places: the armoury, the stone barracks, the wooden one the
+// mercenaries come to, the wooden wall.
+TEST_F(HelpTipTest, TheCastlePagesCostLinesNameTheirButtonsBuildings) {
+    TempFolder folder("cost-names");
+    ASSERT_FALSE(folder.path().empty());
+    const std::filesystem::path previous = std::filesystem::current_path();
+    ASSERT_TRUE(datagen::write_text_table(folder.path()));
+    std::filesystem::current_path(folder.path());
+    text_resources.load_language();
+    std::filesystem::current_path(previous);
+    const struct {
+        int32_t kind;
+        const char* name;
+    } buttons[] = {{81, "Armoury"}, {87, "Barracks"}, {86, "Mercenary"}, {46, "Wooden wall"}};
+    for (const auto& b : buttons) {
+        help_tip.set(2, -1, 0, b.kind, 50, 0);
+        const char* text = text_resources.get_text(help_tip.group, help_tip.index);
+        ASSERT_NE(text, nullptr) << build_kind_caption(b.kind);
+        EXPECT_NE(std::string(text).find(b.name), std::string::npos)
+            << "the " << build_kind_caption(b.kind) << " button's cost line reads \"" << text
+            << "\"";
+    }
 }
 
 // Every build item a page of the build menu offers has its cost line. A failure names the first

@@ -193,6 +193,8 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
         if (info.number == 46 && f >= 128 && f <= 133) w = h = f <= 130 ? 12 : 16;
         if (info.number == 46 && (f == 124 || f == 127)) w = h = 20;
         if (info.number == 46 && f >= 284 && f <= 288) w = 44, h = 36;
+        // The mark of a fallen lord in the end-of-game list, between "(" and the date.
+        if (info.number == 46 && f == 665) w = h = 16;
         ArtImage image;
         image.image = Canvas16(w, h, CANVAS_KEY);
         Canvas16& c = image.image;
@@ -202,6 +204,10 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
             keep_coin(c, f);
         } else if (info.number == 46 && f >= 284 && f <= 288) {
             ration_plate(c, f);
+        } else if (info.number == 46 && f == 665) {
+            bevel_box(c, 0, 0, w, h, rgb555(70, 70, 75));
+            c.fill_rect(w / 2 - 1, 3, 2, h - 6, WHITE);  // a cross
+            c.fill_rect(4, 6, w - 8, 2, WHITE);
         } else if (info.number == 148 && f == 2) {
             glow_mask(c);
         } else if (info.number == 148 && f % 2 == 0) {
@@ -252,7 +258,7 @@ constexpr FrameSize FRAME_SIZES[] = {
     {27, 29, 20, 24},   {39, 41, 200, 24},  {42, 44, 80, 24},   {48, 65, 8, 8},
     {69, 77, 20, 20},   {79, 80, 20, 20},   {81, 90, 20, 20},   {91, 92, 8, 8},
     {95, 96, 20, 20},   {97, 99, 300, 24},  {100, 105, 20, 20}, {106, 132, 10, 24},
-    {138, 139, 32, 32}, {140, 176, 32, 32}, {177, 178, 20, 20}, {179, 181, 100, 24},
+    {138, 139, 20, 20}, {140, 176, 32, 32}, {177, 178, 20, 20}, {179, 181, 100, 24},
     {182, 185, 40, 40}, {186, 194, 10, 24}, {210, 210, 20, 20}, {289, 305, 27, 27},
 };
 
