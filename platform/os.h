@@ -18,6 +18,11 @@ std::string program_path();
 // are not brought in at all. Anything else is written over.
 void zero_memory(void* block, size_t bytes);
 
+// Brings a block's pages in on a thread of its own, so that whoever writes the block first does
+// not stop at each page for it to be faulted in. The bytes stay as they are; a block let go of
+// meanwhile is no harm.
+void bring_in_pages_aside(void* block, size_t bytes);
+
 // Makes the folder the current working folder; false when that fails.
 bool set_working_folder(const std::string& folder);
 

@@ -6,6 +6,7 @@
 #include <future>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/files/section_file.h"
@@ -438,20 +439,21 @@ void FileManager::build_map_list(int32_t show_bar) {
         const auto ahead = std::find_if(read_ahead.begin(), read_ahead.end(),
                                         [&](const ReadMap& m) { return m.path == current_path(); });
         bool opened = false;
+        const std::vector<uint8_t>* file = &bytes;
         if (ahead != read_ahead.end()) {
             opened = ahead->opened;
-            bytes = std::move(ahead->bytes);
+            file = &ahead->bytes;
             row.byte_sum = ahead->sum;
         } else {
             opened = read_whole(current_path(), bytes);
             row.byte_sum = opened ? byte_sum(bytes, 0) : -1;
         }
         const SectionError header_error =
-            opened ? section_file.read_header(0, &bytes) : SectionError::cannot_open;
+            opened ? section_file.read_header(0, file) : SectionError::cannot_open;
         // A map cut short or damaged past its header would fail only when a game starts on it.
         const SectionError e = header_error != SectionError::none
                                    ? header_error
-                                   : section_file.check_file(map_sections, &bytes);
+                                   : section_file.check_file(map_sections, file);
         // A map that cannot be played stays listed, with its reason for the lists to show.
         std::snprintf(map_list_refusals[i], kMapRefusalSize, "%s",
                       e == SectionError::none ? "" : section_error_text(e));
@@ -473,6 +475,9 @@ void FileManager::build_map_list(int32_t show_bar) {
             draw_loading_bar(bar_base + 80 + 100 * i / map_list_count, bar_base + 180);
         }
     }
+    // The maps read ahead hold tens of megabytes; handing their pages back takes milliseconds,
+    // which a thread of its own spends instead of the start-up.
+    if (!read_ahead.empty()) std::thread([maps = std::move(read_ahead)] {}).detach();
 }
 
 void FileManager::restore_map_list_names() {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 namespace platform {
 
@@ -47,6 +48,17 @@ void zero_memory(void* block, size_t bytes) {
     std::memset(last, 0, size_t(end - last));
     if (madvise(first, size_t(last - first), MADV_DONTNEED) != 0)
         std::memset(first, 0, size_t(last - first));
+}
+
+void bring_in_pages_aside(void* block, size_t bytes) {
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = uintptr_t(block) / page * page;
+    const uintptr_t to = uintptr_t(block) + bytes;
+    if (!block || to <= from) return;
+    std::thread([from, to] {
+        // Populating keeps the bytes; where the system cannot, nothing is done.
+        madvise(reinterpret_cast<void*>(from), size_t(to - from), MADV_POPULATE_WRITE);
+    }).detach();
 }
 
 bool set_working_folder(const std::string& folder) {

@@ -1,7 +1,10 @@
 // Cursors as SDL colour cursors. An animated cursor is a list of SDL cursors, one per frame, that
 // the event pump switches between by the steps' durations, since SDL has no animated cursors of
-// its own. Without a window (the null backend, or no video) the cursors are kept as book-keeping
-// only, so their steps still advance with the clock.
+// its own. Each SDL cursor is made the first time its frame shows: start-up sets up every cursor
+// of both sets, some hundred frames that the window server would otherwise take in (and the
+// loading picture's first present wait for) though most never show. Without a window (the null
+// backend, or no video) the cursors are kept as book-keeping only, so their steps still advance
+// with the clock.
 #include <SDL.h>
 
 #include <vector>
@@ -14,7 +17,9 @@ namespace platform {
 namespace {
 
 struct Cursor {
-    std::vector<SDL_Cursor*> frames;  // null entries without a window
+    std::vector<CursorFrame> pictures;  // each frame's, until its SDL cursor is made; none for
+                                        // the system's busy cursor
+    std::vector<SDL_Cursor*> frames;    // null until made, and without a window
     std::vector<CursorStep> steps;
 };
 
@@ -32,14 +37,7 @@ Cursor* find(CursorId id) {
     return &cursors[size_t(id) - 1];
 }
 
-void set_sdl_cursor(const Cursor& c, size_t step) {
-    if (c.steps.empty()) return;
-    SDL_Cursor* sdl = c.frames[size_t(c.steps[step].frame)];
-    if (sdl) SDL_SetCursor(sdl);
-}
-
 SDL_Cursor* make_sdl_cursor(const CursorFrame& f) {
-    if (!have_video()) return nullptr;
     // SDL reads the pixels while it makes the cursor and keeps its own copy.
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(f.pixels.data()), f.width,
@@ -48,6 +46,17 @@ SDL_Cursor* make_sdl_cursor(const CursorFrame& f) {
     SDL_Cursor* cursor = SDL_CreateColorCursor(surface, f.hot_x, f.hot_y);
     SDL_FreeSurface(surface);
     return cursor;
+}
+
+void set_sdl_cursor(Cursor& c, size_t step) {
+    if (c.steps.empty() || !have_video()) return;
+    const size_t frame = size_t(c.steps[step].frame);
+    SDL_Cursor*& sdl = c.frames[frame];
+    if (!sdl && frame < c.pictures.size()) {
+        sdl = make_sdl_cursor(c.pictures[frame]);
+        if (sdl) c.pictures[frame] = {};
+    }
+    if (sdl) SDL_SetCursor(sdl);
 }
 
 }  // namespace
@@ -60,14 +69,16 @@ CursorId create_cursor(std::span<const CursorFrame> frames, std::span<const Curs
     for (const CursorStep& s : steps)
         if (s.frame < 0 || size_t(s.frame) >= frames.size()) return 0;
     Cursor c;
-    for (const CursorFrame& f : frames)
-        c.frames.push_back(make_sdl_cursor(f));
+    c.pictures.assign(frames.begin(), frames.end());
+    c.frames.assign(frames.size(), nullptr);
     c.steps.assign(steps.begin(), steps.end());
     cursors.push_back(std::move(c));
     return CursorId(cursors.size());
 }
 
 CursorId system_wait_cursor() {
+    // Made at once: the window system's library opens its cursor library for the first system
+    // cursor, which waits while another library opens (the video libraries, beside the logos).
     Cursor c;
     c.frames.push_back(have_video() ? SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT) : nullptr);
     c.steps.push_back({0, 0});
@@ -77,7 +88,7 @@ CursorId system_wait_cursor() {
 
 void show_cursor(CursorId id) {
     if (id == shown) return;
-    const Cursor* c = find(id);
+    Cursor* c = find(id);
     if (!c) return;
     shown = id;
     shown_step = 0;
@@ -86,7 +97,7 @@ void show_cursor(CursorId id) {
 }
 
 void animate_cursor() {
-    const Cursor* c = find(shown);
+    Cursor* c = find(shown);
     if (!c || c->steps.size() < 2) return;
     const uint32_t now = clock_ms();
     uint32_t round = 0;

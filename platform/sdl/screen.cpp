@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/os.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/window.h"
 
@@ -167,6 +168,9 @@ bool use_window_pixels(SDL_Window* window, int32_t width, int32_t height) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface || surface->w != width || surface->h != height) return false;
+    // The pixels are fresh memory shared with the window server: their pages come in aside
+    // before the first frame (the loading picture) is converted into them.
+    bring_in_pages_aside(surface->pixels, size_t(surface->pitch) * size_t(surface->h));
     through_window = true;
     shown_surface = nullptr;
     return true;

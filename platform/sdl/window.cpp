@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 
 #include "platform/sdl/sdl_window.h"
 
@@ -252,6 +254,13 @@ bool graphics_device_present() {
     return false;
 }
 
+// Where the D-Bus library looks for dbus-launch before the folders of PATH.
+constexpr const char* kInstalledDbusLaunch = "/usr/bin/dbus-launch";
+
+bool executable_file(const std::string& path) {
+    return access(path.c_str(), X_OK) == 0;
+}
+
 void pump() {
     animate_cursor();
     if (backend != WindowBackend::sdl || !video_started) return;
@@ -261,6 +270,24 @@ void pump() {
 }
 
 }  // namespace
+
+bool session_bus_launch_futile(const char* address, const char* runtime_folder,
+                               const char* search_path, const char* installed_launcher) {
+    if (address && *address) return false;
+    if (runtime_folder && *runtime_folder &&
+        access((std::string(runtime_folder) + "/bus").c_str(), F_OK) == 0)
+        return false;
+    if (installed_launcher && executable_file(installed_launcher)) return false;
+    const std::string folders = search_path ? search_path : "";
+    for (size_t from = 0; from <= folders.size();) {
+        size_t to = folders.find(':', from);
+        if (to == std::string::npos) to = folders.size();
+        const std::string folder = to > from ? folders.substr(from, to - from) : ".";
+        if (executable_file(folder + "/dbus-launch")) return false;
+        from = to + 1;
+    }
+    return true;
+}
 
 SDL_Window* sdl_window() {
     return window;
@@ -272,6 +299,15 @@ bool sdl_video_start() {
     // system's own grab); SDL's grab on top of it asks the window server twice per click and
     // waits for its answer.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    // SDL asks the session bus for input methods and the screen saver. With no bus named in the
+    // environment nor at the user's runtime folder, the D-Bus library would fork this process to
+    // have dbus-launch start one; with no dbus-launch installed that fork can only fail, after
+    // copying the page tables of the whole process. An address that is no bus fails the same
+    // way at once.
+    if (session_bus_launch_futile(std::getenv("DBUS_SESSION_BUS_ADDRESS"),
+                                  std::getenv("XDG_RUNTIME_DIR"), std::getenv("PATH"),
+                                  kInstalledDbusLaunch))
+        setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "video: %s\n", SDL_GetError());
         return false;

@@ -1,11 +1,15 @@
-// Zeroing blocks of static data, whose whole pages go back to the system.
+// Zeroing blocks of static data, whose whole pages go back to the system, and bringing a block's
+// pages in ahead of its first writes.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/os.h"
@@ -71,6 +75,39 @@ TEST(ZeroMemoryTest, BlocksOutsideTheZeroInitialisedDataAreWrittenOver) {
     std::vector<uint8_t> heap(16 * kPage, kMark);
     platform::zero_memory(heap.data(), heap.size());
     EXPECT_EQ(first_not(heap.data(), heap.data() + heap.size(), 0), SIZE_MAX);
+}
+
+// The pages of a shared block, as the window's pixels are, come in aside with the bytes they had:
+// written pages keep theirs, untouched ones read zero. The block need not start or end on a page.
+TEST(BringInPagesTest, PagesComeInWithTheirBytesAsTheyWere) {
+    constexpr size_t kPages = 32;
+    void* mapped =
+        mmap(nullptr, kPages * kPage, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto* const block = static_cast<uint8_t*>(mapped);
+    if (madvise(block, kPage, MADV_POPULATE_WRITE) != 0) {
+        munmap(mapped, kPages * kPage);
+        GTEST_SKIP() << "this system cannot populate pages";
+    }
+    for (size_t page = 1; page < kPages; page += 3)
+        std::memset(block + page * kPage, kMark, kPage);
+    platform::bring_in_pages_aside(block + 100, kPages * kPage - 200);
+    std::vector<unsigned char> resident(kPages);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool all_in = false;
+    while (!all_in && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(mincore(block, kPages * kPage, resident.data()), 0);
+        all_in = true;
+        for (const unsigned char r : resident)
+            all_in = all_in && (r & 1);
+    }
+    EXPECT_TRUE(all_in);
+    for (size_t page = 0; page < kPages; ++page) {
+        const uint8_t* at = block + page * kPage;
+        EXPECT_EQ(first_not(at, at + kPage, page % 3 == 1 ? kMark : 0), SIZE_MAX) << page;
+    }
+    munmap(mapped, kPages * kPage);
 }
 
 }  // namespace
