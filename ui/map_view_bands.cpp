@@ -269,7 +269,7 @@ void DrawBand::note_reach(int32_t l) {
 }
 
 void DrawBand::note_cell_reach(int32_t l, int32_t column) {
-    if (!owns_row(l)) return;
+    if (!measures_cells || !owns_row(l)) return;
     cell_reach.push_back({l, column, SpriteBank::watched_up, SpriteBank::watched_down,
                           SpriteBank::watched_left, SpriteBank::watched_right});
 }

@@ -327,6 +327,22 @@ void prefetch_cell_layers(int32_t t, int32_t t_front) {
     ask_to_read(&w.height_layer[size_t(t_front)]);
 }
 
+// The first figure on a cell is drawn from a record of many lines, scattered over a table too
+// large to stay cached: the walk asks for the lines the drawing reads a few cells ahead, once the
+// cell's layer words (asked for further ahead) are at hand.
+constexpr int32_t kFigureRecordCells = 8;
+void ask_for_head_figure(int32_t t) {
+    if (t <= 0 || t >= kTileCount) return;
+    const int32_t row = world_map.chimp_head_layer[size_t(t)];
+    if (row <= 0 || row >= kViewChimpRows || !ChimpTable::valid_row(row)) return;
+    const Chimp& c = chimp_table[row];
+    const std::array<const void*, 12> words = {
+        &c.gfx_no,     &c.offset_y,     &c.draw_facing, &c.vanish,          &c.status,     &c.z,
+        &c.next_chimp, &c.drawing_kind, &c.shade,       &c.nearest_fighter, &c.layer2_gm1, &c.lift};
+    for (const void* word : words)
+        ask_to_read(word);
+}
+
 // The cells of the grid row being drawn that the second and third passes visit.
 thread_local std::vector<int32_t> second_pass, third_pass;
 
@@ -808,6 +824,63 @@ void draw_edge_piece(int32_t t, int32_t x, int32_t row_y, int32_t drop, uint16_t
     }
 }
 
+// The strip pass 1 draws under a raised tile, less the rows the tiles in front cover.
+void draw_tile_strip(int32_t t, uint32_t logic, uint16_t flags16, int32_t x, int32_t row_y,
+                     int32_t ground, int32_t drop, int32_t top, int32_t front, int32_t marker) {
+    const WorldMap& w = world_map;
+    // Zoomed out a strip writes a quarter of its pixels: drawing the rows that the tiles in front
+    // cover again costs less than finding them.
+    const int32_t covered = top > 0 && top < 255 && !frame.plan_view && !frame.target.half_size &&
+                                    map_view.debug_tile_display == 0 && row_y + drop - ground >= 0
+                                ? strip_rows_covered(row_y, ground, drop, top, front)
+                                : 0;
+    if (top > covered && top < 255 && !frame.plan_view) {
+        if ((logic & LOGIC_WATER) && !(logic & LOGIC_WALL)) {
+            const int32_t n = w.side_gfx_layer[size_t(t)] - first_image(kGm1Cliffs);
+            if (n > 32 && n <= 50 && top > 32 && row_y - top < display.height - 160)
+                count_ambient(AMBIENT_WATERFALL);
+        }
+        const StripSource strip = strip_source(t, logic, flags16);
+        draw_strip(strip.image, strip_faces(flags16), strip.strip_a, x, row_y, ground, drop, top,
+                   covered);
+        if (marker)
+            sprite_bank.draw_image_shaded(kGm1Floats, marker + 8, x, row_y + drop - ground + 9,
+                                          kMarkLevel);
+    }
+}
+
+// Bare ground: no water, wall, pitch, crenel or marked site, nothing standing, walking, flying
+// or growing on the tile, no placement preview or mark over it, and a picture that does not move.
+// Most cells of a frame are such; pass 1 draws them without asking after the rest.
+constexpr uint32_t kNotBareLogic = LOGIC_OFF_MAP | LOGIC_SEA | LOGIC_WATER | LOGIC_WALL |
+                                   LOGIC_PITCH | LOGIC_CRENEL | LOGIC_MOAT_SITE;
+bool bare_ground(int32_t t, uint32_t logic, uint16_t flags16) {
+    const WorldMap& w = world_map;
+    const size_t i = size_t(t);
+    return !(logic & kNotBareLogic) && logic != kPitchGroundLogic && !(flags16 & kEdgePieceFlags) &&
+           !frame.plan_view && map_view.debug_tile_display == 0 &&
+           (w.structure_layer[i] | w.chimp_head_layer[i] | w.fly_head_layer[i] |
+            w.fly_reserved_layer[i] | w.veg_layer[i]) == 0 &&
+           w.preview_layer[i] == 0 && map_view.overlay_heads[i] == 0;
+}
+
+// Pass 1 of bare ground (bare_ground): the diamond, any tall part of the terrain picture, and the
+// strip.
+void draw_bare_ground(int32_t t, uint32_t logic, uint16_t flags16, int32_t x, int32_t row_y,
+                      bool inner, int32_t front) {
+    const WorldMap& w = world_map;
+    const int32_t image = w.tile_gfx_layer[size_t(t)];
+    const int32_t ground = dht(w.height_layer[size_t(t)]);
+    const int32_t top = w.display_height_layer[size_t(t)];
+    const int32_t drop = (flags16 & 0x20) ? kDrop : 0;
+    SpriteQueues& queues = drawing_queues();
+    queues.palette_player = queues.palette_gm1 = 0;
+    if (!inner) return;
+    if (top != 255) draw_diamond(image, x, row_y, ground, drop);
+    draw_tall_part(image, x, row_y + drop - ground, false, 0);
+    draw_tile_strip(t, logic, flags16, x, row_y, ground, drop, top, front, 0);
+}
+
 // Terrain and what stands on the tile; `front` is the cell's grid place when the cells that cover
 // the lower part of its cell (next grid row left and right, two grid rows down) are drawn as
 // inner cells of this frame, else -1.
@@ -819,6 +892,8 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
         return;
     }
     const uint16_t flags16 = w.tile_flags16_layer[size_t(t)];
+    if (bare_ground(t, logic, flags16))
+        return draw_bare_ground(t, logic, flags16, x, row_y, inner, front);
     // The sea and the rivers on screen are heard.
     if (logic & LOGIC_SEA) {
         count_ambient(AMBIENT_SEA);
@@ -897,26 +972,7 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
     draw_tile_flies(t, x, row_y, ground, drop);
     draw_tile_reserved_flies(t, x, row_y, drop);
     draw_big_veg(t, x, row_y + drop, ground);
-    // Zoomed out a strip writes a quarter of its pixels: drawing the rows that the tiles in front
-    // cover again costs less than finding them.
-    const int32_t covered = inner && top > 0 && top < 255 && !frame.plan_view &&
-                                    !frame.target.half_size && map_view.debug_tile_display == 0 &&
-                                    row_y + drop - ground >= 0
-                                ? strip_rows_covered(row_y, ground, drop, top, front)
-                                : 0;
-    if (inner && top > covered && top < 255 && !frame.plan_view) {
-        if ((logic & LOGIC_WATER) && !(logic & LOGIC_WALL)) {
-            const int32_t n = w.side_gfx_layer[size_t(t)] - first_image(kGm1Cliffs);
-            if (n > 32 && n <= 50 && top > 32 && row_y - top < display.height - 160)
-                count_ambient(AMBIENT_WATERFALL);
-        }
-        const StripSource strip = strip_source(t, logic, flags16);
-        draw_strip(strip.image, strip_faces(flags16), strip.strip_a, x, row_y, ground, drop, top,
-                   covered);
-        if (marker)
-            sprite_bank.draw_image_shaded(kGm1Floats, marker + 8, x, row_y + drop - ground + 9,
-                                          kMarkLevel);
-    }
+    if (inner) draw_tile_strip(t, logic, flags16, x, row_y, ground, drop, top, front, marker);
 }
 
 // The footprint corner nearest the viewer, where a drawbridge's raised deck is drawn from.
@@ -1389,6 +1445,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
             const int32_t t = grid_cell(p + first_col + i);
             prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
                                  grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
+            ask_for_head_figure(grid_cell(p + first_col + i + kFigureRecordCells));
             if (some_columns && !cell_reaches.cell.empty())
                 if (const int32_t ahead = grid_cell(p + first_col + i + kPrefetchLayerCells / 2);
                     ahead > 0 && ahead < kTileCount)
@@ -1590,7 +1647,16 @@ struct BandRun {
     std::vector<std::vector<DrawBand::Slice>> slices{};
     // By grid row: the row holds a change (frames drawn in part).
     std::vector<uint8_t> changed_rows{};
+    // The bands measure each cell's reach (see cells_measured).
+    bool measure_cells = true;
 };
+
+// Whether the frames of the view's zoom measure how far each cell's drawing reaches. Only a frame
+// drawn by columns reads the measures, and only the full-size view is drawn by columns; a change
+// of zoom changes the view, so the first frame of the other zoom is drawn whole and measures anew.
+bool cells_measured(const MapView& v) {
+    return v.zoom == 0;
+}
 
 // Band k's rows, columns and slices, and how far the rows are taken to reach.
 void set_band_area(DrawBand& b, const BandRun& run, size_t k) {
@@ -1647,27 +1713,56 @@ int32_t cell_tile(const RowWalk& walk, int32_t l, int32_t column) {
 
 // Takes in what the bands of `run` measured of each cell: anew for a frame drawn whole, raising
 // the kept measures for one drawn in part. False when a changed cell reached farther than it was
-// let.
+// let. The cells of a grid row lie a map row apart, so each record lands on a line of its own:
+// the records' cells are asked for several records ahead. Only a frame drawn in part lets its
+// changed cells reach so far (a whole frame's number is new, so no cell is let anything for it).
 bool keep_cell_reaches(const BandRun& run, bool whole) {
     CellReaches& c = cell_reaches;
     c.make();
     bool within = true;
-    for (int32_t k = 0; k < int32_t(run.first.size()); ++k)
-        for (const DrawBand::CellReach& r : drawing_band_number(k).cell_reach) {
+    constexpr size_t kAhead = 8;
+    for (int32_t k = 0; k < int32_t(run.first.size()); ++k) {
+        const std::vector<DrawBand::CellReach>& records = drawing_band_number(k).cell_reach;
+        const size_t n = records.size();
+        std::array<int32_t, kAhead> ahead{};
+        auto ask_for = [&](size_t j) {
+            const DrawBand::CellReach& r = records[j];
             const int32_t t = cell_tile(run.walk, r.row, r.column);
+            ask_to_read(&c.cell[size_t(t)]);
+            ahead[j % kAhead] = t;
+        };
+        for (size_t j = 0; j < std::min(n, kAhead); ++j)
+            ask_for(j);
+        for (size_t j = 0; j < n; ++j) {
+            const int32_t t = ahead[j % kAhead];
+            if (j + kAhead < n) ask_for(j + kAhead);
             if (t == 0) continue;
+            const DrawBand::CellReach& r = records[j];
             const size_t i = size_t(t);
-            const bool anew = c.cell[i].frame != run.frame_number && (whole || !c.known(t));
+            CellReaches::Cell& cell = c.cell[i];
+            const bool anew = cell.frame != run.frame_number && (whole || !c.known(t));
             const std::array<int32_t, 4> measured = {r.up, r.down, r.left, r.right};
             for (size_t e = 0; e < measured.size(); ++e) {
                 const auto v = int16_t(std::clamp<int32_t>(measured[e], 0, INT16_MAX));
-                c.cell[i].reach[e] = anew ? v : std::max(c.cell[i].reach[e], v);
-                if (c.allowed_frame[i] == run.frame_number && measured[e] > c.allowed[i][e])
-                    within = false;
+                cell.reach[e] = anew ? v : std::max(cell.reach[e], v);
             }
-            c.cell[i].frame = run.frame_number;
+            if (!whole && c.allowed_frame[i] == run.frame_number)
+                for (size_t e = 0; e < measured.size(); ++e)
+                    if (measured[e] > c.allowed[i][e]) within = false;
+            cell.frame = run.frame_number;
         }
+    }
     return within;
+}
+
+// After a frame drawn whole: the cells' measures are this frame's, or none counts.
+void keep_measures(const BandRun& run) {
+    if (!run.measure_cells) {
+        cell_reaches.valid_since = 0;
+        return;
+    }
+    keep_cell_reaches(run, true);
+    cell_reaches.valid_since = run.frame_number;
 }
 
 // How far the changed cells of run `c` may reach this frame (up, down, left, right): what the
@@ -1703,6 +1798,7 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     DrawBand& b = drawing_band_number(k);
     set_band_area(b, run, size_t(k));
     b.begin(run.frame_number, run.rows);
+    b.measures_cells = run.measure_cells;
     b.walks.assign(size_t(run.rows), 0);
     for (int32_t l = 0; l < run.rows; ++l) {
         const int32_t y = grid_row_y(l);
@@ -1826,10 +1922,10 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
                     {},
                     fires_before_rows(walk, rows),
                     frame_number};
+        run.measure_cells = cells_measured(v);
         reach_allowed(run);
         draw_bands(run, false);
-        keep_cell_reaches(run, true);
-        cell_reaches.valid_since = frame_number;
+        keep_measures(run);
         drawing_band_number(0).keep(true);
         note_whole_frame_drawn(processor_seconds_since(started), threads);
         return true;
@@ -1848,6 +1944,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         balance_bands(splits, seconds);
     }
     BandRun run{walk, rows, {}, {}, {}, {}, fires_before_rows(walk, rows), frame_number};
+    run.measure_cells = cells_measured(v);
     reach_allowed(run);
     for (int32_t k = 0; k < n; ++k) {
         run.first.push_back(k == 0 ? INT32_MIN / 2 : splits[size_t(k)]);
@@ -1862,8 +1959,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         cell_reaches.valid_since = 0;
         return false;
     }
-    keep_cell_reaches(run, true);
-    cell_reaches.valid_since = frame_number;
+    keep_measures(run);
     for (int32_t k = 0; k < n; ++k)
         drawing_band_number(k).keep(true);
     double drawing = 0;
@@ -2035,11 +2131,12 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     if (int32_t(row_findings().heard.size()) != rows) return false;
     const uint32_t frame_number = next_band_frame();
     BandRun run{walk, rows, {}, {}, {}, {}, {}, frame_number};
+    run.measure_cells = cells_measured(v);
     reach_allowed(run);
     // Columns are told apart in the full-size view only, and while no fires are thinned out (which
     // fires are left out depends on every cell before).
-    const bool by_columns =
-        v.zoom == 0 && picture_drawn_over != nullptr && !fires_may_thin() && display.width > 0;
+    const bool by_columns = run.measure_cells && v.zoom == 0 && picture_drawn_over != nullptr &&
+                            !fires_may_thin() && display.width > 0;
     const int32_t view_columns = display.width;
     constexpr int32_t kEveryColumn = INT32_MIN / 2, kEveryColumnEnd = INT32_MAX / 2;
     std::vector<ChangedPart> parts;
@@ -2302,7 +2399,7 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     // The measures are raised once the cells passed over are told apart: a changed cell that
     // reached farther than its part had room for sends the frame back to be drawn whole, as a row
     // that reached farther than allowed does.
-    if (!keep_cell_reaches(run, false)) {
+    if (run.measure_cells && !keep_cell_reaches(run, false)) {
         ++v.frames_redrawn_whole;
         return false;
     }

@@ -151,6 +151,7 @@ struct DrawBand {
         int32_t up, down, left, right;
     };
     std::vector<CellReach> cell_reach;
+    bool measures_cells = true;  // this frame's cells are measured
     // The columns (full-size, left .. right - 1, in order) this band draws anew; none: every
     // column. The cells whose drawing reaches none of them are passed over: what a cell finds is
     // kept by the cell, so the cells drawn again find anew and the others keep what they found.

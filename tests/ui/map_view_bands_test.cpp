@@ -561,8 +561,11 @@ TEST_F(MapViewKeptFrameTest, AFrameShownAgainIsTheFrameDrawnAndHandsOnWhatItFoun
 // of a live scene (walkers stepping from tile to tile and changing pictures, fires starting and
 // going out, time moving the counters on, the mouse moving over the view now and then) every
 // frame's pixels, the chimps' screen words, the objects picked under the mouse and the sound
-// sources heard are those of the same frames drawn whole.
-TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWhole) {
+// sources heard are those of the same frames drawn whole. At full size most such frames are drawn
+// in the columns the changes reach, from how far each cell reached when last measured; zoomed out
+// they go by rows and no cell is measured, so a spell zoomed out and back between frames drawn
+// by columns must leave no stale measure behind.
+TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
     struct Seen {
         std::vector<uint16_t> pixels;
         std::vector<ChimpViewWords> words;
@@ -605,11 +608,14 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWhole) {
     const int32_t mouse_x = mouse.x, mouse_y = mouse.y;
     int32_t in_part = 0, in_columns = 0, in_stacked_slices = 0;
 
+    int32_t zoom = 0;
+    bool out_and_back = false;
     auto play = [&](int32_t changed_rows_only) {
         chimp_table = *chimps;
         fly_table = *flies;
         world_map = *world;
         map_view = *view;
+        map_view.set_zoom(zoom);
         mouse.x = mouse_x, mouse.y = mouse_y;
         std::vector<int32_t> at = tile_of;
         map_view.draw_changed_rows_only = changed_rows_only;
@@ -662,6 +668,7 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWhole) {
                 }
             }
             if (f % 15 == 7) mouse.x += 37;
+            if (out_and_back && (f == 40 || f == 50)) map_view.set_zoom(f == 40 ? 1 : 0);
             advance_ms(25);
             fx_manager.ambient_counts = {};
             map_view.draw_frame();
@@ -684,26 +691,43 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWhole) {
         in_stacked_slices = map_view.frames_drawn_in_stacked_slices;
         return seen;
     };
-    const std::vector<Seen> whole = play(0);
-    EXPECT_EQ(in_part, 0);
-    // Left to choose, the view draws its frames in part on threads of their own choosing.
-    for (const int32_t bands : {4, 1, MapView::kBandsAsNeeded}) {
-        SCOPED_TRACE(testing::Message() << "bands " << bands);
-        view->draw_bands = bands;
-        const std::vector<Seen> part = play(1);
-        EXPECT_GT(in_part, 30);
-        // Most of them in the columns the changes reach, many of those in slices drawn as one.
-        EXPECT_GT(in_columns, 20);
-        EXPECT_GT(in_stacked_slices, 10);
-        for (size_t f = 0; f < whole.size(); ++f) {
-            SCOPED_TRACE(testing::Message() << "frame " << f);
-            EXPECT_TRUE(part[f].pixels == whole[f].pixels);
-            EXPECT_TRUE(std::equal(part[f].words.begin(), part[f].words.end(),
-                                   whole[f].words.begin(), same_words));
-            EXPECT_EQ(part[f].tiles, whole[f].tiles);
-            EXPECT_EQ(part[f].heard, whole[f].heard);
-            EXPECT_EQ(part[f].picked_chimp, whole[f].picked_chimp);
-            EXPECT_EQ(part[f].picked_structure, whole[f].picked_structure);
+    const int32_t whole_bands = view->draw_bands;
+    const struct {
+        const char* what;
+        int32_t zoom;
+        bool out_and_back;
+    } scenes[] = {{"full size", 0, false}, {"zoomed out", 1, false}, {"out and back", 0, true}};
+    for (const auto& scene : scenes) {
+        SCOPED_TRACE(scene.what);
+        zoom = scene.zoom;
+        out_and_back = scene.out_and_back;
+        view->draw_bands = whole_bands;
+        const std::vector<Seen> whole = play(0);
+        EXPECT_EQ(in_part, 0);
+        // Left to choose, the view draws its frames in part on threads of their own choosing.
+        for (const int32_t bands : {4, 1, MapView::kBandsAsNeeded}) {
+            SCOPED_TRACE(testing::Message() << "bands " << bands);
+            view->draw_bands = bands;
+            const std::vector<Seen> part = play(1);
+            EXPECT_GT(in_part, 30);
+            // At full size most of them in the columns the changes reach, many of those in slices
+            // drawn as one.
+            if (zoom == 0) {
+                EXPECT_GT(in_columns, 20);
+                EXPECT_GT(in_stacked_slices, 10);
+            } else {
+                EXPECT_EQ(in_columns, 0);
+            }
+            for (size_t f = 0; f < whole.size(); ++f) {
+                SCOPED_TRACE(testing::Message() << "frame " << f);
+                EXPECT_TRUE(part[f].pixels == whole[f].pixels);
+                EXPECT_TRUE(std::equal(part[f].words.begin(), part[f].words.end(),
+                                       whole[f].words.begin(), same_words));
+                EXPECT_EQ(part[f].tiles, whole[f].tiles);
+                EXPECT_EQ(part[f].heard, whole[f].heard);
+                EXPECT_EQ(part[f].picked_chimp, whole[f].picked_chimp);
+                EXPECT_EQ(part[f].picked_structure, whole[f].picked_structure);
+            }
         }
     }
 }

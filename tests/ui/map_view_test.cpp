@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -1515,6 +1516,82 @@ TEST_F(MapViewGoldenTest, AShadedChimpKeepsItsBarOnlyWhenQueued) {
 namespace {
 
 // The ground in a crenel's corner (a crenel tile carrying edge marks) lies 8 below the crenel.
+// Most tiles are bare ground, which the view draws by a shorter way; each thing that may lie on
+// or over a tile, or make its ground look other than still, shows over such ground all the same.
+// Drawn through the whole view, on level ground.
+TEST_F(MapViewGoldenTest, WhatLiesOnOrOverBareGroundShowsByCase) {
+    display.pixel_format = 0x565;
+    datagen::Gm1File ground;
+    ground.type = GM1_TYPE_TILE;
+    for (int32_t i = 0; i < 16; ++i) {
+        datagen::Gm1Image image;
+        image.diamond.assign(256, uint16_t(0x0843 * (i + 1)));
+        ground.images.push_back(image);
+    }
+    ASSERT_TRUE(datagen::write_gm1("gm/ground.gm1", ground));
+    ASSERT_TRUE(write_blocks("blocks", 80, 12, 12, [](int32_t i) { return 0x7C00 + i; }));
+    // Files 2 (the ground), 16 (marks), 38 (the debug tiles).
+    load_files(40, {{1, "ground"}, {15, "blocks"}, {37, "ground"}, {39, "null"}});
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    fly_table.clear_flies();
+    const int32_t first = sprite_bank.first_image[2];
+    for (uint16_t& image : world_map.tile_gfx_layer)
+        image = uint16_t(first + 1);
+    for (int32_t h = 0; h < 256; ++h)
+        world_map.display_height_table[size_t(h)] = h;
+    world_map.apply_display_heights();
+    const int32_t t = map_rows.tile_index(200, 200);
+    map_view.centre_on_tile(t);
+    const auto world = std::make_unique<WorldMap>(world_map);
+    auto drawn = [&](const std::function<void()>& lay) {
+        world_map = *world;
+        fly_table.clear_flies();
+        map_view.debug_tile_display = 0;
+        lay();
+        map_view.draw();
+        return frame_hash();
+    };
+    const uint64_t bare = drawn([] {});
+    const struct {
+        const char* what;
+        std::function<void()> lay;
+    } cases[] = {
+        {"an info marker over the tile",
+         [&] {
+             Fly& f = fly_table.rows[3];
+             f = {};
+             f.state = FLY_STATE_ACTIVE;
+             f.type = FLY_MARKER_KEEP;
+             f.gm1 = 16;
+             f.frame = 1;
+             f.tile = t;
+             world_map.fly_reserved_layer[size_t(t)] = 3;
+         }},
+        {"a moat site while the marks are asked for",
+         [&] {
+             world_map.logic_layer[size_t(t)] |= LOGIC_MOAT_SITE;
+             map_view.show_moat_marks = 1;
+         }},
+        {"a ditch of pitch not yet lit", [&] { world_map.logic_layer[size_t(t)] |= LOGIC_PITCH; }},
+        {"pitch ground in its glint",
+         [&] {
+             world_map.logic_layer[size_t(t)] =
+                 LOGIC_PITCH_GROUND | LOGIC_DARK_GROUND | LOGIC_LEVEL;
+             world_map.upper_gfx_layer[size_t(t)] = 30;
+             map_view.decoration_step = 10;
+         }},
+        {"the pathing regions shown",
+         [&] {
+             world_map.region_layer[size_t(t)] = 5;
+             map_view.debug_tile_display = 1;
+         }},
+    };
+    for (const auto& k : cases)
+        EXPECT_NE(drawn(k.lay), bare) << k.what;
+    map_view.decoration_step = 0;
+}
+
 TEST_F(MapViewGoldenTest, ACrenelCornersGroundLiesAStepLower) {
     display.pixel_format = 0x565;
     load_tiles();
