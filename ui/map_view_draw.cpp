@@ -2067,13 +2067,13 @@ void restore_beside_slices(const DrawBand& b, int32_t clip_rows, int32_t scale) 
                 if (right <= at) continue;
                 if (left >= to) break;
                 if (left > at)
-                    display.restore_map_view_part(*picture_drawn_over,
-                                                  {rows.first_row, rows.last_row, at, left});
+                    display.put_back_map_view_part(*picture_drawn_over,
+                                                   {rows.first_row, rows.last_row, at, left});
                 at = std::max(at, right);
             }
             if (at < to)
-                display.restore_map_view_part(*picture_drawn_over,
-                                              {rows.first_row, rows.last_row, at, to});
+                display.put_back_map_view_part(*picture_drawn_over,
+                                               {rows.first_row, rows.last_row, at, to});
         }
     }
 }
@@ -2356,7 +2356,7 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
         return false;
     }
     // What a band drew beside its columns (the drawing of a cell that reaches into them runs on
-    // past them) is the last frame's picture again.
+    // past them) is the last frame's picture again, as the last present showed it.
     if (!run.columns.empty()) {
         ++v.frames_drawn_in_columns;
         // A cell drawn reaches its columns, and its drawing lies within how far its row is taken
@@ -2378,9 +2378,9 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
                 const int32_t after =
                     c + 1 == columns.size() ? INT32_MAX / 2 : columns[c + 1].first;
                 const auto [left, right] = columns[c];
-                display.restore_map_view_part(*picture_drawn_over,
-                                              {first, last, std::max(before, left - beside), left});
-                display.restore_map_view_part(
+                display.put_back_map_view_part(
+                    *picture_drawn_over, {first, last, std::max(before, left - beside), left});
+                display.put_back_map_view_part(
                     *picture_drawn_over, {first, last, right, std::min(after, right + beside)});
             }
         }
