@@ -3224,9 +3224,10 @@ struct KeptFrame {
 };
 KeptFrame kept;
 
-// However still the view, a frame is drawn at least this often: a word the drawing reads that the
-// digest leaves out shows late rather than never.
-constexpr uint32_t kLongestKeptMs = 500;
+// However still the view, a frame is drawn whole at least this often: a word the drawing reads
+// that the digest leaves out shows late rather than never. A whole frame costs the processor
+// several frames drawn in part, so the net is drawn seldom.
+constexpr uint32_t kLongestKeptMs = 2000;
 
 }  // namespace
 

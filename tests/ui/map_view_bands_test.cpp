@@ -468,7 +468,7 @@ TEST_F(MapViewKeptFrameTest, WhatAStillFrameIsDrawnFromDecidesWhetherItIsDrawnBy
         {"the mouse", [] { mouse.x += 3; }, true},
         {"a scroll of one cell", [] { map_view.scroll_x += 32; }, true},
         {"the zoom", [] { map_view.set_zoom(1); }, true},
-        {"half a second gone by", [] { advance_ms(500); }, true},
+        {"two seconds gone by", [] { advance_ms(2000); }, true},
         {"a river in view, as its counter moves on",
          [&] {
              world_map.logic_layer[size_t(centre)] |= LOGIC_WATER;
