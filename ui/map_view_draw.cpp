@@ -2068,12 +2068,14 @@ void restore_beside_slices(const DrawBand& b, int32_t clip_rows, int32_t scale) 
                 if (left >= to) break;
                 if (left > at)
                     display.restore_map_view_part(*picture_drawn_over,
-                                                  {rows.first_row, rows.last_row, at, left});
+                                                  {rows.first_row, rows.last_row, at, left},
+                                                  MapViewNote::when_kept);
                 at = std::max(at, right);
             }
             if (at < to)
                 display.restore_map_view_part(*picture_drawn_over,
-                                              {rows.first_row, rows.last_row, at, to});
+                                              {rows.first_row, rows.last_row, at, to},
+                                              MapViewNote::when_kept);
         }
     }
 }
@@ -2338,8 +2340,9 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
         for (const auto& [left, right] : run.columns[k])
             parts_drawn_again.push_back({first, last, left, right});
     }
+    // What comes out as before is not marked written for the present: the keep marks what differs.
     for (const MapBufferPart& part : parts_drawn_again)
-        display.clear_map_view_part(part);
+        display.clear_map_view_part(part, MapViewNote::when_kept);
     run.fires = fires_before_rows(walk, rows);
     const int32_t threads = WorkerPool::threads_for_drawing();
     std::vector<double> seconds(run.first.size(), 0.0);
@@ -2379,9 +2382,11 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
                     c + 1 == columns.size() ? INT32_MAX / 2 : columns[c + 1].first;
                 const auto [left, right] = columns[c];
                 display.restore_map_view_part(*picture_drawn_over,
-                                              {first, last, std::max(before, left - beside), left});
-                display.restore_map_view_part(
-                    *picture_drawn_over, {first, last, right, std::min(after, right + beside)});
+                                              {first, last, std::max(before, left - beside), left},
+                                              MapViewNote::when_kept);
+                display.restore_map_view_part(*picture_drawn_over,
+                                              {first, last, right, std::min(after, right + beside)},
+                                              MapViewNote::when_kept);
             }
         }
     }
