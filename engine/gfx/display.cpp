@@ -549,11 +549,16 @@ void Display::keep_map_view_part(KeptMapArea& kept, const MapBufferPart& part) {
     });
 }
 
-void Display::restore_map_view_part(const KeptMapArea& kept, const MapBufferPart& part,
-                                    MapViewNote note) {
+void Display::restore_map_view_part(const KeptMapArea& kept, const MapBufferPart& part) {
     if (!ready || buffer_pixels == nullptr) return;
-    if (note == MapViewNote::written)
-        map_writes.mark(part.first_column, part.first_row, part.last_column, part.last_row);
+    map_writes.mark(part.first_column, part.first_row, part.last_column, part.last_row);
+    for_kept_part(kept, part, [&](size_t at, size_t kept_at, size_t n) {
+        std::copy_n(kept.pixels.data() + kept_at, n, buffer_pixels + at);
+    });
+}
+
+void Display::put_back_map_view_part(const KeptMapArea& kept, const MapBufferPart& part) {
+    if (!ready || buffer_pixels == nullptr) return;
     for_kept_part(kept, part, [&](size_t at, size_t kept_at, size_t n) {
         std::copy_n(kept.pixels.data() + kept_at, n, buffer_pixels + at);
     });
@@ -586,7 +591,7 @@ bool Display::restore_map_view_writes(const KeptMapArea& kept) {
         kept.pixels.size() != size_t(a.width) * size_t(a.height))
         return false;
     for (const ScreenRect& r : map_writes.rects)
-        restore_map_view_part(kept, {r.y1, r.y2, r.x1, r.x2}, MapViewNote::written);
+        restore_map_view_part(kept, {r.y1, r.y2, r.x1, r.x2});
     map_writes.clear();
     return true;
 }

@@ -128,12 +128,11 @@ struct MapWrites {
     }
 };
 
-// How the map view's clearing and putting back of parts of its picture count for the next
-// present. A frame drawn in part clears and draws the parts that changed over the picture kept
-// of the last frame, then keeps them (keep_map_view_part): what came out the same as before need
-// not be compared with the frame shown, so those writes are left for the keep to mark what
-// differs (when_kept). Putting back what was drawn over the map (or anything the keep does not
-// follow) marks at once (written).
+// How the map view's clearing of a part of its picture counts for the next present. A frame drawn
+// in part clears and draws the parts that changed over the picture kept of the last frame, then
+// keeps them (keep_map_view_part): what came out the same as before need not be compared with the
+// frame shown, so the clearing is left for the keep to mark what differs (when_kept). A clearing
+// the keep does not follow marks at once (written).
 enum class MapViewNote { written, when_kept };
 
 // What the last present showed of the map buffer: its part at (sx, sy), `rows` rows of the
@@ -213,8 +212,11 @@ struct Display {
     // `kept` held there, and marks that written for the next present (see MapViewNote).
     void clear_map_view_part(const MapBufferPart& part, MapViewNote note);
     void keep_map_view_part(KeptMapArea& kept, const MapBufferPart& part);
-    void restore_map_view_part(const KeptMapArea& kept, const MapBufferPart& part,
-                               MapViewNote note);
+    void restore_map_view_part(const KeptMapArea& kept, const MapBufferPart& part);
+    // As restore_map_view_part, for a part that held what `kept` holds when the frame began and
+    // was drawn over since: put back, it is what the last present showed (or was written since
+    // and marked so), and the next present need not look at it again.
+    void put_back_map_view_part(const KeptMapArea& kept, const MapBufferPart& part);
     void blit_rect(const ScreenRect& destination, const ScreenRect& source);
     // Rows of the map buffer that the last present showed, that nobody wrote since and that are
     // not what the frame shows: the next present, which passes over such rows, would leave them

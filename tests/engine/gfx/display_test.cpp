@@ -179,7 +179,8 @@ TEST_F(DisplayTest, PresentCopiesTheRectanglesOfItsKind) {
 // Shown from where the last present showed it, the map buffer is compared with the frame only
 // where it was written since, by blocks of 64 columns of the buffer: by the map view (a part
 // cleared and drawn again, where it came out different from the picture kept of the last frame;
-// a part put back) or over it; and in the rows the last present's interface part covered.
+// a part put back from another picture than the one shown) or over it; and in the rows the last
+// present's interface part covered.
 TEST_F(DisplayTest, APresentOfTheMapComparesOnlyWhatWasWrittenSinceTheLastOne) {
     open_over_the_map();
     const uint16_t* screen = display.screen_pixels;
@@ -218,11 +219,11 @@ TEST_F(DisplayTest, APresentOfTheMapComparesOnlyWhatWasWrittenSinceTheLastOne) {
          0,
          {{map, 448, 255, 64, 1, 148, 55}}},
         {"a part put back",
-         [&] { display.restore_map_view_part(kept, part, MapViewNote::written); },
+         [&] { display.restore_map_view_part(kept, part); },
          0,
          {{map, 384, 250, 128, 10, 84, 50}}},
-        {"a part put back, left to the keep",
-         [&] { display.restore_map_view_part(kept, part, MapViewNote::when_kept); },
+        {"a part put back as the last present showed it",
+         [&] { display.put_back_map_view_part(kept, part); },
          0,
          {}},
         // The block of columns 256 .. 319 begins before the part shown.
