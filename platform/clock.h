@@ -50,6 +50,10 @@ void fake_timers_fire();
 // Calendar time in whole seconds since 1970, for seeding.
 int64_t calendar_seconds();
 
+// The processor time the calling thread has used, in seconds: what a piece of work cost, apart
+// from the time the thread waited for a core. Never faked.
+double thread_processor_seconds();
+
 // Settable clock for tests: once enabled, clock_ms and performance_counter return the set values
 // (the counter at 1,000,000 ticks per second) and calendar_seconds a fixed day moved on by them,
 // until it is disabled again.

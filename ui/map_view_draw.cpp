@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -1625,8 +1624,11 @@ bool draw_part_on_threads(const MapView& v, int32_t threads, size_t bands) {
     return std::clamp(part_bands_chosen.bands, 1, std::max(threads, 1)) > 1;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point started) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+// The processor time a band took to draw, not the time it waited for a core: on a busy machine
+// the drawing threads wait, and a band's time by the clock on the wall would ask for more bands
+// the more they wait.
+double processor_seconds_since(double started) {
+    return platform::thread_processor_seconds() - started;
 }
 
 // How far each row is taken to reach this frame: what its neighbours reached last frame, and some.
@@ -1841,9 +1843,9 @@ bool draw_bands(const BandRun& run, bool on_threads, std::vector<double>* second
     const int32_t mouse_column =
         v.mouse_pixel >= 0 ? (v.mouse_pixel % kMapBufferWidth) * (v.zoom ? 2 : 1) : -1;
     auto part = [&](int32_t k) {
-        const auto started = std::chrono::steady_clock::now();
+        const double started = platform::thread_processor_seconds();
         draw_band(run, k, whole, words, mouse_row, mouse_column);
-        if (seconds) (*seconds)[size_t(k)] = seconds_since(started);
+        if (seconds) (*seconds)[size_t(k)] = processor_seconds_since(started);
     };
     // The bands are made here, before the threads take them.
     drawing_band_number(n - 1);
@@ -1909,7 +1911,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     const int32_t n = frame_bands(v, threads);
     const uint32_t frame_number = next_band_frame();
     if (n <= 1) {
-        const auto started = std::chrono::steady_clock::now();
+        const double started = platform::thread_processor_seconds();
         // One band on the caller's thread: it walks every row, and measures how far each reaches
         // as the bands do, for the frames drawn in part.
         BandRun run{walk,
@@ -1925,7 +1927,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         draw_bands(run, false);
         keep_measures(run);
         drawing_band_number(0).keep(true);
-        note_whole_frame_drawn(seconds_since(started), threads);
+        note_whole_frame_drawn(processor_seconds_since(started), threads);
         return true;
     }
     // Where the bands meet and how long each drew last frame: what a band holds varies over the
@@ -2781,7 +2783,7 @@ void add_leaving_out(InputLog& d, const T& record, const std::array<LeftOut, N>&
 // keeps its rest, idle and walking paces (its picture and what it is doing are drawn from other
 // words); a structure counts its age, the tick of its last animation step, its work ticks, its
 // layers' steps and its progress. Left in, they would make every tick a new frame. None of them
-// may be read by the map view's drawing.
+// may be read by the map view's drawing (nor may the flies' clocks below).
 constexpr auto kChimpClocks = in_record_order(std::array<LeftOut, 19>{{
     {offsetof(Chimp, gfx_base), sizeof(Chimp::gfx_base)},
     {offsetof(Chimp, anim_mode), sizeof(Chimp::anim_mode)},
@@ -2812,6 +2814,13 @@ constexpr auto kStructureCounters = in_record_order(std::array<LeftOut, 8>{{
     {offsetof(Structure, work_ticks), sizeof(Structure::work_ticks)},
     {offsetof(Structure, progress), sizeof(Structure::progress)},
     {offsetof(Structure, stepped), sizeof(Structure::stepped)},
+}});
+
+// A fly counts the ticks to its next step and counts its steps at every tick; what it shows is
+// drawn from its picture, place and shade, which its own code sets from them.
+constexpr auto kFlyClocks = in_record_order(std::array<LeftOut, 2>{{
+    {offsetof(Fly, delay_count), sizeof(Fly::delay_count)},
+    {offsetof(Fly, step), sizeof(Fly::step)},
 }});
 
 void add_chimp(InputLog& d, const Chimp& c) {
@@ -2852,7 +2861,7 @@ void add_cursor_icon(Digest& d, const MapCursorIcon& c) {
 void add_fly_chain(InputLog& d, int32_t row, int32_t rows) {
     for (int32_t links = 0; row > 0 && row < rows && links < kFlyChainLinks; ++links) {
         const Fly& f = fly_table.rows[size_t(row)];
-        d.add_object(f);
+        add_leaving_out(d, f, kFlyClocks);
         if (f.next == row) break;
         row = f.next;
     }

@@ -142,6 +142,12 @@ int64_t calendar_seconds() {
     return int64_t(std::time(nullptr));
 }
 
+double thread_processor_seconds() {
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0;
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void fake_clock_enable(uint32_t start_ms) {
     fake_us = uint64_t(start_ms) * 1000;
     fake_step_ms = 0;

@@ -418,6 +418,20 @@ TEST_F(MapViewKeptFrameTest, WhatAStillFrameIsDrawnFromDecidesWhetherItIsDrawnBy
              ++s.tick_cycle, ++s.layer_counter[2];
          },
          false},
+        {"a smoke puff's count of the ticks to its next step, and of its steps",
+         [&] {
+             Fly& f = fly_table.rows[501];
+             f = {};
+             f.state = FLY_STATE_EFFECT;
+             f.gm1 = 125;
+             f.frame = 2;
+             f.frame_delay = 3;
+             f.tile = centre;
+             world_map.fly_head_layer[size_t(centre)] = 501;
+             ASSERT_TRUE(settle());
+             ++f.delay_count, ++f.step;
+         },
+         false},
         {"time, with nothing animated in view", [] { advance_ms(200); }, false},
         {"the map input's cycle under a cursor icon that does not cycle",
          [] {
