@@ -6,44 +6,19 @@
 // passed over must be as the frame shows it.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "tests/app/program_runner.h"
-#include "tests/support/temp_folder.h"
 
 namespace kept_picture_program_test {
 
 using namespace program_runner;
-namespace fs = std::filesystem;
 
 TEST(KeptPictureProgram, EverythingDrawnOverTheStillMapIsPutBackFromWhereItWasNoted) {
-    ASSERT_FALSE(generated_data_folder().empty());
-    const TempFolder temp("kept-picture");
-    ASSERT_FALSE(temp.path().empty());
-    const fs::path folder = temp.path();
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (folder / "docs").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("OMBREVIA_CHECK_KEPT_PICTURE", "60", 1);
-    const fs::path game = folder / "game";
-    fs::create_directories(game);
-    ASSERT_TRUE(link_data_set(generated_data_folder(), game));
-    const std::string program = place_program(game);
-    ASSERT_FALSE(program.empty());
-
-    const std::string err = (folder / "err.txt").string();
-    const pid_t pid = start_program(program, err, {"-playmap", "Riverlands"});
-    unsetenv("OMBREVIA_CHECK_KEPT_PICTURE");
-    ASSERT_GT(pid, 0);
-    // The program ends once it has checked its frames; one that never keeps a picture runs on.
-    const int status = wait_exit(pid, std::chrono::seconds(240));
-    const std::string said = read_file(err);
-    EXPECT_EQ(status, 0) << said;
-    EXPECT_NE(said.find("60 frames checked, 0 amiss"), std::string::npos) << said;
+    // One that never keeps a picture runs on until the wait gives up.
+    const ProgramEnd end = play_still_with_check("kept-picture", "OMBREVIA_CHECK_KEPT_PICTURE", 60);
+    EXPECT_EQ(end.status, 0) << end.said;
+    EXPECT_NE(end.said.find("60 frames checked, 0 amiss"), std::string::npos) << end.said;
 }
 
 }  // namespace kept_picture_program_test

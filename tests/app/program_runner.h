@@ -99,4 +99,44 @@ inline bool link_data_set(const std::filesystem::path& from, const std::filesyst
     return !error;
 }
 
+// Points the program's lock folder and the player's folder into `folder` and gives it SDL's
+// dummy screen and sound, so that a test's run touches nothing of the machine's.
+inline void use_folders_of_its_own(const std::filesystem::path& folder) {
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (folder / "docs").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+struct ProgramEnd {
+    int status = -1;
+    std::string said;  // what it wrote to stderr
+};
+
+// Plays a quick game of `map` standing still with the frame check named by `check` (an
+// environment variable the program reads) on for `frames` frames; the program ends once it has
+// checked them. One that never reaches the frames it checks runs on until the wait gives up.
+inline ProgramEnd play_still_with_check(const std::string& tag, const char* check, int frames,
+                                        const char* map = "Riverlands") {
+    ProgramEnd end{-1, "the game's folder could not be made"};
+    const TempFolder temp(tag);
+    if (generated_data_folder().empty() || temp.path().empty()) return end;
+    const std::filesystem::path folder = temp.path();
+    use_folders_of_its_own(folder);
+    const std::filesystem::path game = folder / "game";
+    std::filesystem::create_directories(game);
+    if (!link_data_set(generated_data_folder(), game)) return end;
+    const std::string program = place_program(game);
+    if (program.empty()) return end;
+    const std::string err = (folder / "err.txt").string();
+    setenv(check, std::to_string(frames).c_str(), 1);
+    const pid_t pid = start_program(program, err, {"-playmap", map});
+    unsetenv(check);
+    if (pid <= 0) return end;
+    end.said.clear();
+    end.status = wait_exit(pid, std::chrono::seconds(240));
+    end.said = read_file(err);
+    return end;
+}
+
 }  // namespace program_runner

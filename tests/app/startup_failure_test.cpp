@@ -75,10 +75,7 @@ TEST(StartupFailure, EndsWithItsReasonInsteadOfABlackScreen) {
         const TempFolder temp("startup-failure");
         ASSERT_FALSE(temp.path().empty());
         const fs::path folder = temp.path();
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", (folder / "docs").c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        use_folders_of_its_own(folder);
         const fs::path game = folder / "game";
         fs::create_directories(game);
         ASSERT_TRUE(c.prepare(game));

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/gfx/display.h"
@@ -45,6 +47,26 @@ protected:
         ASSERT_EQ(display.ready, 1);
         ASSERT_EQ(display.screen_mode, mode);
         platform::null_screen_clear_record();
+    }
+    // A 1024 x 768 screen with the layout at (112, 84) over the map scrolled to (300, 200).
+    void open_over_the_map() {
+        open(SCREEN_MODE_1024X768);
+        view_control_set.origin_x = 112;
+        view_control_set.origin_y = 84;
+        map_view.view_offset_x = 300;
+        map_view.view_offset_y = 200;
+    }
+    // The copies the last present made are `want`, in order.
+    static void expect_copies(const std::vector<platform::ScreenCopy>& want) {
+        const auto& got = platform::null_screen_copies();
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            const platform::ScreenCopy& e = want[i];
+            EXPECT_EQ(got[i].source, e.source) << "copy " << i;
+            EXPECT_EQ(std::tie(got[i].sx, got[i].sy, got[i].w, got[i].h, got[i].dx, got[i].dy),
+                      std::tie(e.sx, e.sy, e.w, e.h, e.dx, e.dy))
+                << "copy " << i;
+        }
     }
     std::vector<uint8_t> read_file(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -117,11 +139,7 @@ TEST_F(DisplayTest, OriginAndPitchPerMode) {
 }
 
 TEST_F(DisplayTest, PresentCopiesTheRectanglesOfItsKind) {
-    open(SCREEN_MODE_1024X768);
-    view_control_set.origin_x = 112;
-    view_control_set.origin_y = 84;
-    map_view.view_offset_x = 300;
-    map_view.view_offset_y = 200;
+    open_over_the_map();
     const uint16_t* screen = display.screen_pixels;
     const uint16_t* map = display.buffer_pixels;
     using C = platform::ScreenCopy;
@@ -148,14 +166,9 @@ TEST_F(DisplayTest, PresentCopiesTheRectanglesOfItsKind) {
         display.present_kind = c.present_kind;
         display.map_copy_kind = c.map_copy_kind;
         display.present();
-        const auto& got = platform::null_screen_copies();
-        ASSERT_EQ(got.size(), c.copies.size()) << c.present_kind << "/" << c.map_copy_kind;
-        for (size_t i = 0; i < got.size(); ++i) {
-            const C& e = c.copies[i];
-            EXPECT_EQ(got[i].source, e.source);
-            EXPECT_EQ(std::tie(got[i].sx, got[i].sy, got[i].w, got[i].h, got[i].dx, got[i].dy),
-                      std::tie(e.sx, e.sy, e.w, e.h, e.dx, e.dy))
-                << c.present_kind << "/" << c.map_copy_kind << " copy " << i;
+        {
+            SCOPED_TRACE(std::to_string(c.present_kind) + "/" + std::to_string(c.map_copy_kind));
+            expect_copies(c.copies);
         }
         EXPECT_EQ(platform::null_screen_flips(), 1);
         EXPECT_EQ(display.present_kind, 0);
@@ -167,11 +180,7 @@ TEST_F(DisplayTest, PresentCopiesTheRectanglesOfItsKind) {
 // where it was written since: by the map view (a part cleared and drawn again, a part put back)
 // or over it; and in the rows the last present's interface part covered.
 TEST_F(DisplayTest, APresentOfTheMapComparesOnlyWhatWasWrittenSinceTheLastOne) {
-    open(SCREEN_MODE_1024X768);
-    view_control_set.origin_x = 112;
-    view_control_set.origin_y = 84;
-    map_view.view_offset_x = 300;
-    map_view.view_offset_y = 200;
+    open_over_the_map();
     const uint16_t* screen = display.screen_pixels;
     const uint16_t* map = display.buffer_pixels;
     using C = platform::ScreenCopy;
@@ -216,15 +225,7 @@ TEST_F(DisplayTest, APresentOfTheMapComparesOnlyWhatWasWrittenSinceTheLastOne) {
         display.present_kind = c.present_kind;
         display.map_copy_kind = 1;
         display.present();
-        const auto& got = platform::null_screen_copies();
-        ASSERT_EQ(got.size(), c.copies.size());
-        for (size_t i = 0; i < got.size(); ++i) {
-            const C& e = c.copies[i];
-            EXPECT_EQ(got[i].source, e.source);
-            EXPECT_EQ(std::tie(got[i].sx, got[i].sy, got[i].w, got[i].h, got[i].dx, got[i].dy),
-                      std::tie(e.sx, e.sy, e.w, e.h, e.dx, e.dy))
-                << " copy " << i;
-        }
+        expect_copies(c.copies);
     }
 }
 
