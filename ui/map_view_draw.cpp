@@ -190,6 +190,11 @@ void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, i
     target.first_row = std::max(target.first_row, s.diamond_top() + 9 + covered);
     if (strip_a) {
         blit_tile_strip_a(target, s, strip(g), strip(g + 1));
+    } else if (target.half_size) {
+        // Zoomed out nearly every tile has a strip, each a few rows of pixels: drawn from the
+        // first image's half form, it is a copy or two a row.
+        blit_tile_strip_b_from_form(target, s, strip(g), strip(g + 1),
+                                    sprite_bank.strip_half_form(g, strip_first_row(s) & 1));
     } else {
         blit_tile_strip_b(target, s, strip(g), strip(g + 1));
     }
