@@ -125,8 +125,15 @@ void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32
     s.tile_image = image;
     SpriteBank::watch_area(x, s.diamond_top(), x + kMapCellWidth,
                            s.diamond_top() + TERRAIN_TILE_HEIGHT);
-    blit_tile_diamond(frame.target, s,
-                      TerrainDiamond(sprite_bank.image_data(image), kTileDiamondBytes));
+    const TerrainDiamond diamond(sprite_bank.image_data(image), kTileDiamondBytes);
+    if (frame.target.half_size) {
+        // Zoomed out a diamond is every other pixel of every other row: its half form holds them
+        // side by side, a copy a row.
+        blit_tile_diamond_from_form(frame.target, s, diamond,
+                                    sprite_bank.diamond_half_form(image, s.diamond_top() & 1));
+    } else {
+        blit_tile_diamond(frame.target, s, diamond);
+    }
 }
 
 // The run-length part of a tile image above its diamond, which the image has.
