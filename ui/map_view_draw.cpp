@@ -3198,8 +3198,11 @@ uint32_t animation_moved(const std::array<uint64_t, kAnimationWords>& a,
 // from the next even when nothing else does.
 uint64_t carried_words(const MapView& v) {
     Digest d;
-    for (const ChimpViewWords& c : v.chimp_words)
-        d.add(uint16_t(c.vanish));
+    // The fade counters side by side, digested as one run: word by word, each waits on the last.
+    static std::array<int16_t, kViewChimpRows> vanish;
+    for (size_t i = 0; i < vanish.size(); ++i)
+        vanish[i] = v.chimp_words[i].vanish;
+    d.add_object(vanish);
     d.add_object(v.chimp_bubbles_seen);
     d.add_object(v.chimp_alerts_seen);
     d.add_object(v.structure_icons_seen);
