@@ -2366,18 +2366,21 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     // past them) is the last frame's picture again, as the last present showed it.
     if (!run.columns.empty()) {
         ++v.frames_drawn_in_columns;
-        // A cell drawn reaches its columns, and its drawing lies within how far its row is taken
-        // to reach: beside the columns no farther than this.
-        int32_t beside = 0;
-        for (int32_t l = 0; l < rows; ++l)
-            beside = std::max(beside, run.left[size_t(l)] + kMapCellWidth + run.right[size_t(l)]);
         for (size_t k = 0; k < run.first.size(); ++k) {
             const std::vector<std::pair<int32_t, int32_t>>& columns = run.columns[k];
             if (columns.empty()) continue;
+            const DrawBand& b = drawing_band_number(int32_t(k));
             if (run.slices[k].size() > 1) {
-                restore_beside_slices(drawing_band_number(int32_t(k)), clip_rows, scale);
+                restore_beside_slices(b, clip_rows, scale);
                 continue;
             }
+            // A cell drawn reaches its columns, and its drawing lies within how far its row is
+            // taken to reach: beside the columns no farther than the rows the band walked reach.
+            int32_t beside = 0;
+            for (int32_t l = 0; l < rows; ++l)
+                if (size_t(l) >= b.walks.size() || b.walks[size_t(l)])
+                    beside = std::max(beside,
+                                      run.left[size_t(l)] + kMapCellWidth + run.right[size_t(l)]);
             const int32_t first = std::max(0, run.first[k]) / scale;
             const int32_t last = std::min(clip_rows, run.last[k]) / scale;
             for (size_t c = 0; c < columns.size(); ++c) {
