@@ -343,6 +343,38 @@ void ask_for_head_figure(int32_t t) {
         ask_to_read(word);
 }
 
+// The frame's lines are written first by the cells of the grid rows below the one being walked:
+// their diamonds and strips reach rows no earlier row drew on. Each cell asks for the lines under
+// it in the rows that the grid rows two and three on first reach, so that their first stores find
+// the lines at hand instead of each waiting for its own. Full size and whole rows only (a band
+// drawing some columns walks few cells); a band asks only for its own rows.
+constexpr int32_t kFrameRowsAhead = 16, kFrameRowsAsked = 8;
+struct FrameRowsAhead {
+    const uint16_t* first = nullptr;  // the first row's pixel 0
+    intptr_t stride = 0;
+    int32_t rows = 0;
+    int32_t width = 0;
+    explicit FrameRowsAhead(int32_t row_y) {
+        const BlitTarget& t = frame.target;
+        if (t.half_size || t.pixels == nullptr) return;
+        const RowRange writable = writable_rows(t, false);
+        const int32_t from = std::max(row_y + kFrameRowsAhead, writable.first);
+        const int32_t end = std::min(row_y + kFrameRowsAhead + kFrameRowsAsked, writable.last);
+        if (from >= end) return;
+        first = t.row(from);
+        stride = t.pitch / 2;
+        rows = end - from;
+        width = t.width;
+    }
+    // The lines under the cell whose left edge is at column x.
+    void ask(int32_t x) const {
+        if (x < 0 || x + kMapCellWidth >= width) return;
+        const uint16_t* at = first + x;
+        for (int32_t m = 0; m < rows; ++m, at += stride)
+            ask_to_write(at);
+    }
+};
+
 // The cells of the grid row being drawn that the second and third passes visit.
 thread_local std::vector<int32_t> second_pass, third_pass;
 
@@ -1427,6 +1459,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         const int32_t x0 = v.row_start_x + (long_row ? 0 : 16);
         const int32_t row_y = grid_row_y(l);
         const int32_t cells = walk.cells(l);
+        const FrameRowsAhead rows_ahead(row_y);
         // What each cell's drawing read of the counters is noted by the cell.
         auto note_reads = [&](int32_t i) {
             if (animation_words_read == 0) return;
@@ -1446,6 +1479,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
             prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
                                  grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
             ask_for_head_figure(grid_cell(p + first_col + i + kFigureRecordCells));
+            if (!some_columns) rows_ahead.ask(x0 + 32 * i);
             if (some_columns && !cell_reaches.cell.empty())
                 if (const int32_t ahead = grid_cell(p + first_col + i + kPrefetchLayerCells / 2);
                     ahead > 0 && ahead < kTileCount)
