@@ -111,8 +111,12 @@ struct AiCastleBuilder {
     GridCell result;
 
     // ---- Layout inventory ----
-    // Byte sums and counts of the layout files; every lord with a file is selectable.
+    // Byte sums and counts of the layout files; every lord with a file is selectable. Sums read
+    // ahead (below) are taken as they were read.
     void scan_layout_files();
+    // Sums the layout files on a thread of their own, for the next scan (start-up starts it as
+    // the window opens; the scan comes a few steps later).
+    static void start_summing_layout_files();
     // At the start: a layout is agreed when every human's machine holds the same file (in a game
     // without a network, every layout).
     void agree_layouts();

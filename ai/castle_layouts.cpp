@@ -2,6 +2,7 @@
 // machine holds, and which of them the machines of a network game share.
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -131,15 +132,39 @@ bool offered(const SelectableLords& list, int32_t lord) {
 
 }  // namespace
 
-void AiCastleBuilder::scan_layout_files() {
-    lord_layout_counts.fill(0);
-    selectable_lords = {};
+namespace {
+
+using LayoutSums = std::array<int32_t, kLayoutFiles>;
+
+LayoutSums sum_layout_files() {
+    LayoutSums sums;
     for (int32_t lord = 1; lord <= kLayoutLords; ++lord) {
         for (int32_t n = 1; n <= kLayoutsPerLord; ++n) {
             const std::string path =
                 std::string("aiv\\") + layout_stem(lord) + std::to_string(n) + ".aiv";
+            sums[size_t((lord - 1) * kLayoutsPerLord + n - 1)] =
+                FileManager::file_byte_sum(path.c_str());
+        }
+    }
+    return sums;
+}
+
+std::future<LayoutSums> layout_sums_ahead;
+
+}  // namespace
+
+void AiCastleBuilder::start_summing_layout_files() {
+    if (layout_sums_ahead.valid()) layout_sums_ahead.wait();
+    layout_sums_ahead = std::async(std::launch::async, sum_layout_files);
+}
+
+void AiCastleBuilder::scan_layout_files() {
+    layout_byte_sums = layout_sums_ahead.valid() ? layout_sums_ahead.get() : sum_layout_files();
+    lord_layout_counts.fill(0);
+    selectable_lords = {};
+    for (int32_t lord = 1; lord <= kLayoutLords; ++lord) {
+        for (int32_t n = 1; n <= kLayoutsPerLord; ++n) {
             const int32_t g = (lord - 1) * kLayoutsPerLord + n - 1;
-            layout_byte_sums[size_t(g)] = FileManager::file_byte_sum(path.c_str());
             if (layout_byte_sums[size_t(g)] != -1) ++lord_layout_counts[size_t(lord - 1)];
         }
         if (lord_layout_counts[size_t(lord - 1)] > 0)

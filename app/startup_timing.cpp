@@ -1,5 +1,6 @@
 #include "app/startup_timing.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +26,9 @@ void (*timed_present)();
 bool steps_shown;
 uint32_t last_step_ms;
 int32_t last_view = -1;
-// The flips' sleeps outside the intro's first moments, which no one can cut short.
-uint32_t intro_shown_ms;
+// The flips' sleeps outside the intro's first moments, which no one can cut short. Those moments
+// run from the intro view's entry, as the view itself counts them (its video opens inside them).
+bool intro_entered;
 uint32_t waits_seen_ms;
 uint32_t waits_outside_intro_ms;
 
@@ -34,11 +36,11 @@ void present_and_watch_for_menu() {
     timed_present();
     const uint32_t now = platform::clock_ms();
     const uint32_t waits = platform::screen_refresh_waits_ms();
-    if (screen_manager.current_view == VIEW_INTRO_VIDEO && last_view != VIEW_INTRO_VIDEO)
-        intro_shown_ms = now;
-    const bool in_intro_hold = screen_manager.current_view == VIEW_INTRO_VIDEO &&
-                               now - intro_shown_ms <= uint32_t(kIntroSkipAfterMs);
-    if (!in_intro_hold) waits_outside_intro_ms += waits - waits_seen_ms;
+    if (screen_manager.current_view == VIEW_INTRO_VIDEO) intro_entered = true;
+    const uint32_t slept = waits - waits_seen_ms;
+    waits_outside_intro_ms += intro_entered ? sleep_outside_span(slept, now, intro_entered_ms(),
+                                                                 uint32_t(kIntroSkipAfterMs))
+                                            : slept;
     waits_seen_ms = waits;
     if (screen_manager.current_view != last_view) {
         if (last_view >= 0) {
@@ -60,6 +62,13 @@ void present_and_watch_for_menu() {
 }
 
 }  // namespace
+
+uint32_t sleep_outside_span(uint32_t slept, uint32_t now, uint32_t span_start, uint32_t span_ms) {
+    // Counted from the span's start, so that a clock wrapping between changes nothing.
+    const int64_t end = int32_t(now - span_start), begin = end - int64_t(slept);
+    const int64_t inside = std::min(end, int64_t(span_ms)) - std::max(begin, int64_t(0));
+    return inside > 0 ? slept - uint32_t(inside) : slept;
+}
 
 void begin_startup_steps(const char* command_line, uint32_t entry_ms) {
     steps_shown = command_line_has(command_line, "-timestartup");

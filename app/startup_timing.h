@@ -13,5 +13,8 @@ void install_startup_timing(uint32_t entry_ms);
 // the program has the time before the entry shown too, and the menu's time counted from then.
 void begin_startup_steps(const char* command_line, uint32_t entry_ms);
 void note_startup_step(const char* step);
+// How much of a sleep of `slept` ms that ended at `now` lies outside the span of `span_ms` that
+// began at `span_start` (all on one millisecond clock).
+uint32_t sleep_outside_span(uint32_t slept, uint32_t now, uint32_t span_start, uint32_t span_ms);
 // Loads every sprite file from the program's folder; the process's exit code.
 int time_sprite_load();

@@ -739,8 +739,9 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     note_startup_step("files and lock");
     display.init_window(instance, "Ombrevia", 101);
     if (!display.window) return fail_startup("The game's window could not be opened.");
-    // The maps are read beside the steps up to the sprite files, which mostly wait on the window
-    // server and the sound device.
+    // The castle layouts and the maps are read beside the steps up to the sprite files, which
+    // mostly wait on the window server and the sound device.
+    AiCastleBuilder::start_summing_layout_files();
     file_manager.start_reading_map_list();
     note_startup_step("window");
     mouse.busy = 1;

@@ -473,6 +473,10 @@ ControlList main_menu_list;
 
 }  // namespace
 
+uint32_t intro_entered_ms() {
+    return intro_start;
+}
+
 namespace {
 
 // Where a game left for the menus goes back to, by the kind of game it was.

@@ -27,6 +27,8 @@ struct MenuButtonPlace {
 inline constexpr int32_t kMenuButtonHeight = 36;
 // The intro video cannot be left before it has played this long.
 inline constexpr int32_t kIntroSkipAfterMs = 400;
+// When the intro view was last entered (the interface clock): its wait counts from then.
+uint32_t intro_entered_ms();
 inline constexpr MenuButtonPlace kMainMenuButtons[] = {
     {2, 141, 187, 170}, {4, 141, 257, 170}, {9, 141, 327, 170}, {5, 21, 500, 170},
     {7, 698, 519, 100}, {8, 509, 507, 170}, {1, 141, 117, 170}, {6, 509, 437, 170},

@@ -72,6 +72,33 @@ TEST_F(CastleLayoutsTest, TheScanSumsEachFileAndCountsItsLord) {
     EXPECT_EQ(offered(), (std::vector<int32_t>{1, 16}));
 }
 
+// Start-up sums the files on a thread as the window opens and scans a few steps later: the scan
+// then finds what a plain scan finds.
+TEST_F(CastleLayoutsTest, AScanOfSumsReadAheadIsThePlainScan) {
+    WorkingFolder folder("layouts ahead");
+    std::filesystem::create_directories(folder / "aiv");
+    for (const char* name : {"snake2.aiv", "snake5.aiv", "quessa1.aiv", "abbot8.aiv"})
+        std::ofstream(folder / (std::string("aiv/") + name)) << name << std::string(70000, 'x');
+    AiCastleBuilder& b = ai_castle_builder;
+    b.scan_layout_files();
+    const auto sums = b.layout_byte_sums;
+    const auto counts = b.lord_layout_counts;
+    const std::vector<int32_t> lords = offered();
+    b.layout_byte_sums.fill(0);
+    b.lord_layout_counts.fill(0);
+    b.selectable_lords = {};
+    AiCastleBuilder::start_summing_layout_files();
+    b.scan_layout_files();
+    EXPECT_EQ(b.layout_byte_sums, sums);
+    EXPECT_EQ(b.lord_layout_counts, counts);
+    EXPECT_EQ(offered(), lords);
+    EXPECT_EQ(lords, (std::vector<int32_t>{2, 13, 16}));
+    // What was read ahead is used once: the next scan reads the files as they are now.
+    std::filesystem::remove(folder / "aiv/abbot8.aiv");
+    b.scan_layout_files();
+    EXPECT_EQ(offered(), (std::vector<int32_t>{2, 13}));
+}
+
 TEST_F(CastleLayoutsTest, ALayoutIsAgreedOnlyWhenEveryHumansMachineHoldsTheSameFile) {
     network(kHost);
     AiCastleBuilder& b = ai_castle_builder;
