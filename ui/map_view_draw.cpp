@@ -1826,16 +1826,18 @@ void keep_measures(const BandRun& run) {
 }
 
 // How far the changed cells of run `c` may reach this frame (up, down, left, right): what the
-// cells about them reached when last measured, and some. False when one of those has no measure.
+// cells about them reached when last measured (those of the run alone when the change is the
+// cells' `own`), and some. False when one of those has no measure.
 bool cells_allowed(const RowWalk& walk, int32_t rows, int32_t left, int32_t right, int32_t l,
-                   std::array<int32_t, 4>& allowed) {
+                   bool own, std::array<int32_t, 4>& allowed) {
     const CellReaches& c = cell_reaches;
+    const int32_t about_rows = own ? 0 : kCellReachRows;
+    const int32_t about_cells = own ? 0 : kCellReachCells;
     allowed = {kLeastReachUp, kLeastReachDown, kLeastReachAcross, kLeastReachAcross};
-    for (int32_t m = std::max(0, l - kCellReachRows); m <= std::min(rows - 1, l + kCellReachRows);
-         ++m) {
+    for (int32_t m = std::max(0, l - about_rows); m <= std::min(rows - 1, l + about_rows); ++m) {
         const int32_t x0 = map_view.row_start_x + ((m & 1) ? 0 : 16);
-        const int32_t from = left - kCellReachCells * kMapCellWidth - x0;
-        const int32_t to = right + kCellReachCells * kMapCellWidth - x0;
+        const int32_t from = left - about_cells * kMapCellWidth - x0;
+        const int32_t to = right + about_cells * kMapCellWidth - x0;
         const int32_t first = std::max(
             0, from > 0 ? (from + kMapCellWidth - 1) / kMapCellWidth : -(-from / kMapCellWidth));
         const int32_t last = std::min(walk.cells(m) - 1, to >= 0 ? to / kMapCellWidth : -1);
@@ -2044,8 +2046,11 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
 // cannot be placed in rows.
 constexpr int32_t kWholeRow = INT32_MAX / 2;
 struct ChangedRows {
+    // Cells left .. right of grid row `row` (their left edges); `own` when what changed on them
+    // is what stands, walks, flies and grows there alone, which no other cell's drawing reads.
     struct Cells {
         int32_t row, left, right;
+        bool own = false;
     };
     std::vector<uint8_t> rows;
     std::vector<Cells> cells;
@@ -2055,9 +2060,9 @@ struct ChangedRows {
         cells.clear();
         all = false;
     }
-    void mark_cells(int32_t l, int32_t left, int32_t right) {
+    void mark_cells(int32_t l, int32_t left, int32_t right, bool own = false) {
         rows[size_t(l)] = 1;
-        cells.push_back({l, left, right});
+        cells.push_back({l, left, right, own});
     }
 };
 // Changed cells of a row this far apart or nearer are one run.
@@ -2136,13 +2141,13 @@ void restore_beside_slices(const DrawBand& b, int32_t clip_rows, int32_t scale) 
                 if (right <= at) continue;
                 if (left >= to) break;
                 if (left > at)
-                    display.restore_map_view_part(*picture_drawn_over,
-                                                  {rows.first_row, rows.last_row, at, left});
+                    display.put_back_map_view_part(*picture_drawn_over,
+                                                   {rows.first_row, rows.last_row, at, left});
                 at = std::max(at, right);
             }
             if (at < to)
-                display.restore_map_view_part(*picture_drawn_over,
-                                              {rows.first_row, rows.last_row, at, to});
+                display.put_back_map_view_part(*picture_drawn_over,
+                                               {rows.first_row, rows.last_row, at, to});
         }
     }
 }
@@ -2219,20 +2224,22 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
         if (l < 0 || l >= rows) continue;
         const int32_t y = grid_row_y(l);
         // The changed cells reach what the row does at most; where the cells about them were
-        // measured, what those reached.
+        // measured, what those reached (where the change is the cells' own, what they reached).
         std::array<int32_t, 4> reach = {run.up[size_t(l)], run.down[size_t(l)], run.left[size_t(l)],
                                         run.right[size_t(l)]};
         std::array<int32_t, 4> near{};
         if (!by_columns || c.right == kWholeRow) {
             pass_over = false;
         } else {
-            // The cells this change may alter: its own, and those behind it and beside it whose
-            // drawing looks at the cells in front.
-            for (int32_t m = std::max(0, l - kFrontRows); m <= std::min(rows - 1, l + 2); ++m) {
+            // The cells this change may alter: its own, and (unless it is theirs alone) those
+            // behind it and beside it whose drawing looks at the cells in front.
+            const int32_t behind = c.own ? 0 : kFrontRows, ahead = c.own ? 0 : 2;
+            const int32_t beside = c.own ? 0 : kFrontCells;
+            for (int32_t m = std::max(0, l - behind); m <= std::min(rows - 1, l + ahead); ++m) {
                 const int32_t x0 = v.row_start_x + ((m & 1) ? 0 : 16);
-                const int32_t from = std::max(0, (c.left - x0) / kMapCellWidth - kFrontCells);
+                const int32_t from = std::max(0, (c.left - x0) / kMapCellWidth - beside);
                 const int32_t to =
-                    std::min(walk.cells(m) - 1, (c.right - x0) / kMapCellWidth + kFrontCells);
+                    std::min(walk.cells(m) - 1, (c.right - x0) / kMapCellWidth + beside);
                 for (int32_t i = from; i <= to; ++i)
                     if (const int32_t t = grid_cell(walk.place(m) + walk.first_col + i);
                         t > 0 && t < kTileCount)
@@ -2240,7 +2247,7 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
             }
         }
         if (by_columns && c.right != kWholeRow &&
-            cells_allowed(walk, rows, c.left, c.right, l, near)) {
+            cells_allowed(walk, rows, c.left, c.right, l, c.own, near)) {
             for (size_t e = 0; e < reach.size(); ++e)
                 reach[e] = std::min(reach[e], near[e]);
             for (int32_t x = c.left; x <= c.right; x += kMapCellWidth) {
@@ -2425,7 +2432,7 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
         return false;
     }
     // What a band drew beside its columns (the drawing of a cell that reaches into them runs on
-    // past them) is the last frame's picture again.
+    // past them) is the last frame's picture again, as the last present showed it.
     if (!run.columns.empty()) {
         ++v.frames_drawn_in_columns;
         // A cell drawn reaches its columns, and its drawing lies within how far its row is taken
@@ -2447,9 +2454,9 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
                 const int32_t after =
                     c + 1 == columns.size() ? INT32_MAX / 2 : columns[c + 1].first;
                 const auto [left, right] = columns[c];
-                display.restore_map_view_part(*picture_drawn_over,
-                                              {first, last, std::max(before, left - beside), left});
-                display.restore_map_view_part(
+                display.put_back_map_view_part(
+                    *picture_drawn_over, {first, last, std::max(before, left - beside), left});
+                display.put_back_map_view_part(
                     *picture_drawn_over, {first, last, right, std::min(after, right + beside)});
             }
         }
@@ -2945,28 +2952,35 @@ constexpr uint32_t kRunLayers = 32;
 
 // The tiles a reading found changed (marked with the reading's serial); once it is done, the grid
 // rows holding them are looked up by walking the frame's cells again, which a still frame never
-// needs to.
+// needs to. A tile whose own words changed (its layers, or a structure standing on it) is marked
+// in `shared` as well: the cells about it read those.
 struct TileMarks {
     std::vector<uint32_t> stamp = std::vector<uint32_t>(kTileCount, 0);
+    std::vector<uint32_t> shared = std::vector<uint32_t>(kTileCount, 0);
     uint32_t serial = 0;
     bool any = false;
     void begin() {
         if (++serial == 0) {
             std::fill(stamp.begin(), stamp.end(), 0);
+            std::fill(shared.begin(), shared.end(), 0);
             serial = 1;
         }
         any = false;
     }
     bool marked(int32_t t) const { return stamp[size_t(t)] == serial; }
+    bool marked_shared(int32_t t) const { return shared[size_t(t)] == serial; }
 };
 TileMarks tile_marks;
 
-void mark_tile(ChangedRows& changed, int32_t t) {
+// Tile t changed: in what stands, walks, flies or grows on it alone (`own`), or in words the cells
+// about it read too.
+void mark_tile(ChangedRows& changed, int32_t t, bool own = false) {
     if (t <= 0 || t >= kTileCount) {
         changed.all = true;
         return;
     }
     tile_marks.stamp[size_t(t)] = tile_marks.serial;
+    if (!own) tile_marks.shared[size_t(t)] = tile_marks.serial;
     tile_marks.any = true;
 }
 
@@ -3100,7 +3114,7 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
             if (veg >= 1 && veg < kVegRows) add_big_veg(d, veg_table.rows[size_t(veg)]);
             if (veg >= 2000 && veg - 2000 < kSmallVegRows)
                 d.add_object(veg_table.small_rows[size_t(veg - 2000)]);
-            if (d.close()) mark_tile(changed, t);
+            if (d.close()) mark_tile(changed, t, true);
         }
     }
     std::sort(structures.begin(), structures.end());
@@ -3116,7 +3130,7 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
     for (const uint32_t key : d.gone()) {
         const uint32_t kind = key & kPieceKind, index = key & ~kPieceKind;
         if (kind == kTilePieces) {
-            mark_tile(changed, int32_t(index));
+            mark_tile(changed, int32_t(index), true);
         } else if (kind == kStructurePieces && index < uint32_t(kStructureRows)) {
             structure_changed[index] = 1, any_structure = true;
         } else {
@@ -3137,17 +3151,19 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
             const int32_t p = walk.place(l) + walk.first_col;
             const int32_t x0 = row_start_x + ((l & 1) ? 0 : 16);
             int32_t first = -1, last = -1;
+            bool own = true;
             for (int32_t i = 0; i < walk.cells(l); ++i) {
                 const int32_t t = grid_cell(p + i);
                 if (t <= 0 || t >= kTileCount || !tile_marks.marked(t)) continue;
                 if (first >= 0 && i - last > kJoinCells) {
-                    changed.mark_cells(l, x0 + 32 * first, x0 + 32 * last);
+                    changed.mark_cells(l, x0 + 32 * first, x0 + 32 * last, own);
                     first = -1;
                 }
-                if (first < 0) first = i;
+                if (first < 0) first = i, own = true;
                 last = i;
+                own = own && !tile_marks.marked_shared(t);
             }
-            if (first >= 0) changed.mark_cells(l, x0 + 32 * first, x0 + 32 * last);
+            if (first >= 0) changed.mark_cells(l, x0 + 32 * first, x0 + 32 * last, own);
         }
     }
     // A change that named no row is taken to be everywhere.
@@ -3277,9 +3293,10 @@ struct KeptFrame {
 };
 KeptFrame kept;
 
-// However still the view, a frame is drawn at least this often: a word the drawing reads that the
-// digest leaves out shows late rather than never.
-constexpr uint32_t kLongestKeptMs = 500;
+// However still the view, a frame is drawn whole at least this often: a word the drawing reads
+// that the digest leaves out shows late rather than never. A whole frame costs the processor
+// several frames drawn in part, so the net is drawn seldom.
+constexpr uint32_t kLongestKeptMs = 2000;
 
 }  // namespace
 

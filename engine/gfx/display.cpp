@@ -535,6 +535,13 @@ void Display::restore_map_view_part(const KeptMapArea& kept, const MapBufferPart
     });
 }
 
+void Display::put_back_map_view_part(const KeptMapArea& kept, const MapBufferPart& part) {
+    if (!ready || buffer_pixels == nullptr) return;
+    for_kept_part(kept, part, [&](size_t at, size_t kept_at, size_t n) {
+        std::copy_n(kept.pixels.data() + kept_at, n, buffer_pixels + at);
+    });
+}
+
 bool Display::restore_map_view_area(const KeptMapArea& kept) {
     if (!ready || buffer_pixels == nullptr) return false;
     const KeptMapArea a = map_view_area(width, height);

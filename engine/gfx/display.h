@@ -209,6 +209,10 @@ struct Display {
     void clear_map_view_part(const MapBufferPart& part);
     void keep_map_view_part(KeptMapArea& kept, const MapBufferPart& part) const;
     void restore_map_view_part(const KeptMapArea& kept, const MapBufferPart& part);
+    // As restore_map_view_part, for a part that held what `kept` holds when the frame began and
+    // was drawn over since: put back, it is what the last present showed (or was written since
+    // and marked so), and the next present need not look at it again.
+    void put_back_map_view_part(const KeptMapArea& kept, const MapBufferPart& part);
     void blit_rect(const ScreenRect& destination, const ScreenRect& source);
     // Rows of the map buffer that the last present showed, that nobody wrote since and that are
     // not what the frame shows: the next present, which passes over such rows, would leave them

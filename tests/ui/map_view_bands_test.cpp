@@ -468,7 +468,7 @@ TEST_F(MapViewKeptFrameTest, WhatAStillFrameIsDrawnFromDecidesWhetherItIsDrawnBy
         {"the mouse", [] { mouse.x += 3; }, true},
         {"a scroll of one cell", [] { map_view.scroll_x += 32; }, true},
         {"the zoom", [] { map_view.set_zoom(1); }, true},
-        {"half a second gone by", [] { advance_ms(500); }, true},
+        {"two seconds gone by", [] { advance_ms(2000); }, true},
         {"a river in view, as its counter moves on",
          [&] {
              world_map.logic_layer[size_t(centre)] |= LOGIC_WATER;
@@ -646,10 +646,13 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
                         at[size_t(c)] = to;
                     }
                 }
-                // A fire starts near the middle of the view, or one goes out.
+                // A fire starts near the middle of the view, one burns on in another picture, or
+                // one goes out.
                 const int32_t row = 60 + int32_t(rng() % 20);
                 Fly& fire = fly_table.rows[size_t(row)];
-                if (fire.state == FLY_STATE_FREE) {
+                if (fire.state != FLY_STATE_FREE && rng() % 2 == 0) {
+                    fire.frame = int16_t(1 + (fire.frame + int32_t(rng() % 3)) % 4);
+                } else if (fire.state == FLY_STATE_FREE) {
                     const int32_t t =
                         map_rows.tile_index(185 + int32_t(rng() % 30), 185 + int32_t(rng() % 30));
                     if (world_map.fly_head_layer[size_t(t)] == 0) {
