@@ -273,11 +273,15 @@ LoopSteps loop_steps = default_loop_steps();
 
 namespace {
 
+// A message was handled since the last frame: the interface may answer it by writing the world.
+bool message_since_frame = false;
+
 // Handles one waiting message, so that the window keeps answering during long loads; a quit
 // is left for the main loop.
 void pump_one_message() {
     if (!platform::message_waiting()) return;
     platform::Message message;
+    message_since_frame = true;
     if (platform::get_message(message))
         main_window_proc(message);
     else
@@ -590,6 +594,7 @@ void run_frame() {
     ScreenManager& sm = screen_manager;
     const bool shown = display.suspended == 0 && display.active == 1;
 
+    const int32_t view_before = sm.current_view, kind_before = sm.current_kind;
     s.play_time_reminders();
     s.ally_request_tick();
     frame_stopwatch.start();
@@ -622,7 +627,18 @@ void run_frame() {
         s.watch_stalls();
         s.resend_face_rows();
     }
+    // Between the ticks the world is written by the interface answering the player, in the frame
+    // the input came and in the next (the map view is drawn before the interface's pass); a
+    // network game's packets may write it at any time. What else writes it counts for itself
+    // (MapView::world_writes).
+    const bool answering = message_since_frame || mouse.left_down || mouse.right_down ||
+                           mouse.middle_down || net_session.in_network_game() ||
+                           sm.current_view != view_before || sm.current_kind != kind_before;
+    if (logic_ticks_due > 0 || answering) ++map_view.world_writes;
+    map_view.world_writes_counted = 1;
+    message_since_frame = false;
     if (shown) draw_frame();
+    if (answering) ++map_view.world_writes;
     frame_stopwatch.stop();
 
     const uint32_t now = platform::clock_ms();
@@ -642,6 +658,7 @@ bool run_loop_pass() {
     bool keep_going = true;
     if (platform::message_waiting()) {
         platform::Message message;
+        message_since_frame = true;
         if (!platform::get_message(message))
             keep_going = false;
         else

@@ -189,6 +189,19 @@ struct MapView {
     // Frames left to check so before they are drawn, each one's stray pixels said on stderr; the
     // program ends after the last (OMBREVIA_CHECK_KEPT_PICTURE=N at start-up). 0: none checked.
     int32_t kept_picture_checks;
+    // Counted on by everything that writes, between the game's ticks, words of the world the
+    // drawing reads: the frame loop for the ticks it ran and for the player's input (in the frame
+    // it came and the next, whose interface answers it), the tile overlays asked for. While the
+    // count stands since the last reading, and the frame loop counts so (world_writes_counted), a
+    // frame takes the world as that reading found it rather than read it again.
+    uint32_t world_writes;
+    int32_t world_writes_counted;
+    // Frames that took the world as last read.
+    int32_t frames_unread;
+    // Frames left to check so: each such frame reads the world all the same and says on stderr
+    // when it found a change; the program ends after the last (OMBREVIA_CHECK_UNREAD_WORLD=N at
+    // start-up). 0: none checked.
+    int32_t unread_world_checks;
     // Frames of those drawn where only the rows whose words changed were drawn again, over the
     // last picture; and whether the frame loop may do so (1, the default; 0 draws every changed
     // frame whole).

@@ -190,6 +190,11 @@ void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, i
     target.first_row = std::max(target.first_row, s.diamond_top() + 9 + covered);
     if (strip_a) {
         blit_tile_strip_a(target, s, strip(g), strip(g + 1));
+    } else if (target.half_size) {
+        // Zoomed out nearly every tile has a strip, each a few rows of pixels: drawn from the
+        // first image's half form, it is a copy or two a row.
+        blit_tile_strip_b_from_form(target, s, strip(g), strip(g + 1),
+                                    sprite_bank.strip_half_form(g, strip_first_row(s) & 1));
     } else {
         blit_tile_strip_b(target, s, strip(g), strip(g + 1));
     }
@@ -3289,6 +3294,8 @@ struct KeptFrame {
     int32_t picked_structure = 0, picked_chimp = 0;
     std::array<int32_t, kAmbientKindCount> heard{};
     int32_t previews_ended = 0;
+    // MapView::world_writes as the world was last read.
+    uint32_t world_writes_read = 0;
     KeptMapArea picture;
 };
 KeptFrame kept;
@@ -3368,6 +3375,22 @@ void check_kept_picture(MapView& v) {
     display.quit_request = 1;
 }
 
+// The check OMBREVIA_CHECK_UNREAD_WORLD asks for, on a frame that would have taken the world as
+// last read: whether it was (`same`).
+void check_unread_world(MapView& v, bool same) {
+    static int32_t checked = 0, unlike = 0;
+    ++checked;
+    ++v.frames_unread;
+    if (!same) {
+        ++unlike;
+        std::fprintf(stderr, "unread world: frame %d follows a write nobody counted\n",
+                     int(v.frames_drawn + v.frames_reused));
+    }
+    if (--v.unread_world_checks > 0) return;
+    std::fprintf(stderr, "unread world: %d frames checked, %d amiss\n", int(checked), int(unlike));
+    display.quit_request = 1;
+}
+
 }  // namespace
 
 void MapView::draw_frame() {
@@ -3380,7 +3403,19 @@ void MapView::draw_frame() {
     // While the view scrolls, or the mouse moves over it, every frame is new: the world's cells are
     // not looked through then, and no picture is set aside.
     const bool view_same = view == kept.view && drawn_rotation == world_map.view_rotation + 1;
-    const bool world_same = view_same && world_as_last_read(*this);
+    // Nothing wrote the world since it was last read: it is as then.
+    const bool unwritten = view_same && world_writes_counted != 0 && world_log.valid() &&
+                           world_writes == kept.world_writes_read;
+    bool world_same = false;
+    if (unwritten && unread_world_checks == 0) {
+        ++frames_unread;
+        world_same = true;
+        world_changes.begin(drawn_rows(view_walk(*this, world_map.view_rotation)));
+    } else if (view_same) {
+        world_same = world_as_last_read(*this);
+        kept.world_writes_read = world_writes;
+        if (unwritten) check_unread_world(*this, world_same);
+    }
     if (!view_same) world_log.forget();
     // Whether the kept picture is this frame's but for the world's changes and the counters
     // that moved on.

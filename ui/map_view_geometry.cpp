@@ -107,6 +107,8 @@ void MapView::construct() {
     draw_changed_rows_only = 1;
     if (const char* checks = std::getenv("OMBREVIA_CHECK_KEPT_PICTURE"))
         kept_picture_checks = std::max(0, std::atoi(checks));
+    if (const char* checks = std::getenv("OMBREVIA_CHECK_UNREAD_WORLD"))
+        unread_world_checks = std::max(0, std::atoi(checks));
     draw_bands = kBandsAsNeeded;
     build_view_grids();
 }

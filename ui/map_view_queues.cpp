@@ -63,6 +63,9 @@ void MapView::flush_sprite_queue() {
 
 void MapView::add_tile_overlay(int32_t gm1, int32_t frame, int32_t x, int32_t y, int32_t tile,
                                int32_t flags) {
+    // The overlays are asked for anew every frame, between the ticks: each is a write of what the
+    // next frame draws.
+    ++world_writes;
     if (tile < 0 || tile >= kTileCount || overlay_count >= kTileOverlays) return;
     const int32_t head = overlay_heads[size_t(tile)];
     if (head >= kTileOverlays) return;

@@ -13,6 +13,7 @@
 #include "engine/gfx/pixel_format.h"
 #include "engine/gfx/rle_blit.h"
 #include "engine/gfx/sprite_tables.h"
+#include "engine/gfx/tile_blit.h"
 #include "platform/clock.h"
 #include "platform/os.h"
 #include "platform/window.h"
@@ -792,21 +793,14 @@ const uint8_t* SpriteBank::run_form(int32_t g, const RleSprite& sprite) const {
     return prepared_form(g, sprite, 2);
 }
 
-const uint8_t* SpriteBank::prepared_form(int32_t g, const RleSprite& sprite, int32_t kind) const {
-    if (g <= 0 || g >= kMaxImages) return nullptr;
+template <class Make>
+const uint8_t* SpriteBank::make_prepared_form(int32_t g, int32_t kind, Make make) const {
     std::atomic<const uint8_t*>& made = prepared_forms[size_t(g)][size_t(kind)];
-    if (const uint8_t* form = made.load(std::memory_order_acquire))
-        return form == &no_spans ? nullptr : form;
-    const int32_t bytes_per_pixel = sprite.checked_pixel_bytes;
-    if (bytes_per_pixel != 1 && bytes_per_pixel != 2) return nullptr;
     std::lock_guard lock(palette_span_lock);
     if (const uint8_t* form = made.load(std::memory_order_relaxed))
         return form == &no_spans ? nullptr : form;
     if (prepared_full) return nullptr;
-    const std::vector<uint8_t> spans =
-        kind == 2
-            ? rle_run_form(sprite.data, sprite.width, sprite.height, true)
-            : rle_half_spans(sprite.data, sprite.width, sprite.height, bytes_per_pixel, kind, true);
+    const std::vector<uint8_t> spans = make();
     bool first = true;
     for (const std::atomic<const uint8_t*>& f : prepared_forms[size_t(g)])
         first = first && f.load(std::memory_order_relaxed) == nullptr;
@@ -836,6 +830,30 @@ const uint8_t* SpriteBank::prepared_form(int32_t g, const RleSprite& sprite, int
     prepared_room -= bytes;
     prepared_bytes += bytes;
     return form;
+}
+
+const uint8_t* SpriteBank::prepared_form(int32_t g, const RleSprite& sprite, int32_t kind) const {
+    if (g <= 0 || g >= kMaxImages) return nullptr;
+    std::atomic<const uint8_t*>& made = prepared_forms[size_t(g)][size_t(kind)];
+    if (const uint8_t* form = made.load(std::memory_order_acquire))
+        return form == &no_spans ? nullptr : form;
+    const int32_t bytes_per_pixel = sprite.checked_pixel_bytes;
+    if (bytes_per_pixel != 1 && bytes_per_pixel != 2) return nullptr;
+    return make_prepared_form(g, kind, [&] {
+        return kind == 2 ? rle_run_form(sprite.data, sprite.width, sprite.height, true)
+                         : rle_half_spans(sprite.data, sprite.width, sprite.height, bytes_per_pixel,
+                                          kind, true);
+    });
+}
+
+// A strip's half form is never empty, so none is marked as having none.
+const uint8_t* SpriteBank::make_strip_half_form(int32_t g, int32_t parity) const {
+    if (g <= 0 || g >= next_image || g >= kMaxImages) return nullptr;
+    return make_prepared_form(g, kStripHalfFormKind + parity, [&] {
+        return ::strip_half_form(StripImage{{image_data(g), size_t(image_sizes[size_t(g)])},
+                                            image_headers[size_t(g)].height},
+                                 parity);
+    });
 }
 
 const uint8_t* SpriteBank::palette_spans(int32_t g) const {

@@ -21,4 +21,12 @@ TEST(KeptPictureProgram, EverythingDrawnOverTheStillMapIsPutBackFromWhereItWasNo
     EXPECT_NE(end.said.find("60 frames checked, 0 amiss"), std::string::npos) << end.said;
 }
 
+// And with each frame that takes the world as last read (no tick, no input, no mark asked for
+// since) reading it all the same: nothing it finds was written unnoticed.
+TEST(KeptPictureProgram, AFrameThatLeavesTheWorldUnreadFindsItUnwritten) {
+    const ProgramEnd end = play_still_with_check("unread-world", "OMBREVIA_CHECK_UNREAD_WORLD", 60);
+    EXPECT_EQ(end.status, 0) << end.said;
+    EXPECT_NE(end.said.find("60 frames checked, 0 amiss"), std::string::npos) << end.said;
+}
+
 }  // namespace kept_picture_program_test

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "frontend/front_end_menus.h"
 #include "net/net_session.h"
 #include "platform/screen.h"
+#include "platform/window.h"
 #include "rules/game_session.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
@@ -684,6 +686,79 @@ TEST_F(PlayMapTest, AStillGameViewDrawsItsPanelAgainOnlyWhenWhatItShowsChanged) 
             EXPECT_NE(panel(), before) << what;
         }
     }
+}
+
+// Between the game's ticks a still view takes the world as it last read it, but where something
+// wrote it meanwhile: a tick, the interface answering the player's input, a mark over a tile
+// asked for. The frame after each is drawn from what was written, not shown again.
+TEST_F(PlayMapTest, AStillGameViewReadsTheWorldAgainAfterEachWriteBetweenTicks) {
+    ASSERT_EQ(screen_manager.current_view, VIEW_GAME);
+    display.active = 1;
+    display.suspended = 0;
+    mouse.on_mouse_message(500, 300, 0);
+    // The real frames, with no time passing: no tick is due.
+    auto still_frames = [](int32_t n) {
+        for (int32_t i = 0; i < n; ++i)
+            run_loop_pass();
+    };
+    still_frames(5);
+    const int32_t unread = map_view.frames_unread;
+    still_frames(10);
+    EXPECT_GE(map_view.frames_unread - unread, 8) << "with nothing written, nothing is read";
+
+    // Two of the player's men in view, each a control group, the other chosen: the troop panel
+    // shows, and choosing the first by his key writes the selection and nothing the view shows.
+    std::vector<int32_t> men;
+    for (int32_t row = 1; row < kChimpRows && men.size() < 2; ++row) {
+        const Chimp& c = chimp_table[row];
+        int32_t x = 0, y = 0;
+        if (c.status == CHIMP_STATUS_ALIVE && c.player == 1 && c.fighter &&
+            map_view.tile_cell_position(c.tile_index, x, y))
+            men.push_back(row);
+    }
+    ASSERT_EQ(men.size(), 2u);
+    const int32_t man = men[0];
+    for (const int32_t group : {3, 4}) {
+        const int32_t row = men[group == 3 ? 0 : 1];
+        players.control_groups[size_t(group)].entries.fill({-1, 0});
+        players.control_groups[size_t(group)].entries[0] = {row, chimp_table[row].serial};
+    }
+    platform::post_message({platform::MessageKind::key_down, '4'});
+    platform::post_message({platform::MessageKind::key_up, '4'});
+    still_frames(5);
+    ASSERT_EQ(screen_manager.current_kind, 61);
+    ASSERT_NE(chimp_table[men[1]].selected, 0);
+    const auto ticks_to_run = loop_steps.ticks_to_run;
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } writes[] = {
+        {"a tick, in which his picture changes",
+         [&] {
+             ++chimp_table[man].gfx_no;
+             loop_steps.ticks_to_run = [](int32_t) { return 1; };
+         }},
+        {"his control group chosen by its key",
+         [] {
+             platform::post_message({platform::MessageKind::key_down, '3'});
+             platform::post_message({platform::MessageKind::key_up, '3'});
+         }},
+        {"a mark over his tile",
+         [&] { map_view.add_tile_overlay(16, 1, 0, 0, chimp_table[man].tile_index, 0); }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        still_frames(5);
+        const int32_t drawn = map_view.frames_drawn;
+        w.write();
+        // The messages, if any, and the frame after them.
+        still_frames(3);
+        loop_steps.ticks_to_run = ticks_to_run;
+        EXPECT_GT(map_view.frames_drawn, drawn);
+    }
+    EXPECT_NE(chimp_table[man].selected, 0) << "the key chose the group";
+    EXPECT_EQ(chimp_table[men[1]].selected, 0);
+    EXPECT_EQ(screen_manager.current_kind, 61);
 }
 
 }  // namespace
