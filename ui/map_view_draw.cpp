@@ -2419,8 +2419,9 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
         for (const auto& [left, right] : run.columns[k])
             parts_drawn_again.push_back({first, last, left, right});
     }
+    // What comes out as before is not marked written for the present: the keep marks what differs.
     for (const MapBufferPart& part : parts_drawn_again)
-        display.clear_map_view_part(part);
+        display.clear_map_view_part(part, MapViewNote::when_kept);
     run.fires = fires_before_rows(walk, rows);
     const int32_t threads = WorkerPool::threads_for_drawing();
     std::vector<double> seconds(run.first.size(), 0.0);
