@@ -48,12 +48,12 @@ void draw_scenario_field(int32_t field) {
     draw2d.fill_rect(at, y + 4, at, y + b.height - 5, colour_white);
 }
 
-void draw_scenario_number_right(const std::string& number) {
+void draw_scenario_number_right(const std::string& number, int32_t dy) {
     const CurrentButton& b = current_button;
     const PanelCanvas c;
     const int32_t w = text_resources.text_width(number.c_str(), FONT_SMALL);
-    text_resources.draw_text(number.c_str(), b.x + c.dx + b.width - w - 6, b.y + c.dy + kCaptionDy,
-                             0, kScnLit, FONT_SMALL, 0, 0);
+    text_resources.draw_text(number.c_str(), b.x + c.dx + b.width - w - 6,
+                             b.y + c.dy + (dy < 0 ? kCaptionDy : dy), 0, kScnLit, FONT_SMALL, 0, 0);
 }
 
 void open_scenario_page(int32_t panel) {

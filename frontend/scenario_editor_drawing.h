@@ -12,8 +12,8 @@ uint16_t scenario_frame_colour();
 void draw_scenario_box(const std::string& caption, bool on = false, bool grey = false);
 // The current button holding a text field's text, with the caret while the field is typed in.
 void draw_scenario_field(int32_t field);
-// A number at the right of the current button.
-void draw_scenario_number_right(const std::string& number);
+// A number at the right of the current button, on its caption's line or `dy` below the top.
+void draw_scenario_number_right(const std::string& number, int32_t dy = -1);
 
 // Opens a page of the editor. The popups put away the field being typed in when the first of
 // them opens and clear it when they close, so the idle field is the one put away: the start

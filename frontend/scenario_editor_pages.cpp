@@ -27,6 +27,9 @@ constexpr int32_t kRowNames = 8;
 constexpr int32_t kTotalGroup = 82, kTotalIndex = 16;
 constexpr int32_t kPerRow = 4, kItemW = 130, kItemH = 50, kItemStepX = 140, kItemStepY = 54;
 constexpr int32_t kItemsX = 25, kItemsY = 75;
+// A troop's name takes the top line of its cell and its count the line below: the longer names
+// reach past the middle of the cell.
+constexpr int32_t kTroopNameDy = 4, kTroopCountDy = 26;
 constexpr int32_t kGoodsEntryLeft = 37, kTroopEntryLeft = 37, kEntryBelow = 25;
 constexpr int32_t kDimmed = 16;
 // The availability page's list and its row controls.
@@ -86,9 +89,9 @@ void draw_start_troop_item(int32_t item) {
     draw_scenario_box("", scenario.edited_item == item);
     const CurrentButton& b = current_button;
     const PanelCanvas c;
-    text_resources.draw_text_id(kScenarioLabels, it->label, b.x + c.dx + 6, b.y + c.dy + 4, 0,
-                                kScnCaption, FONT_SMALL, 0);
-    draw_scenario_number_right(std::to_string(*start_troop_word(scenario, item)));
+    text_resources.draw_text_id(kScenarioLabels, it->label, b.x + c.dx + 6,
+                                b.y + c.dy + kTroopNameDy, 0, kScnCaption, FONT_SMALL, 0);
+    draw_scenario_number_right(std::to_string(*start_troop_word(scenario, item)), kTroopCountDy);
 }
 
 void draw_close(int32_t id) {

@@ -209,10 +209,11 @@ struct SpriteBank {
     mutable std::vector<std::unique_ptr<uint8_t[]>> palette_span_blocks;
     mutable uint8_t* palette_span_free = nullptr;  // the unused end of the last block
     mutable size_t palette_span_room = 0;
-    // The prepared forms by image and kind (the half forms by column parity, then the run form),
-    // made and kept as the span forms are, under the same lock; `prepared_images` the images that
-    // have one.
-    mutable std::array<std::array<std::atomic<const uint8_t*>, 3>, kMaxImages> prepared_forms;
+    // The prepared forms by image and kind (the half forms by column parity, the run form, then
+    // the strip half forms by row parity), made and kept as the span forms are, under the same
+    // lock; `prepared_images` the images that have one.
+    static constexpr int32_t kStripHalfFormKind = 3;
+    mutable std::array<std::array<std::atomic<const uint8_t*>, 5>, kMaxImages> prepared_forms;
     mutable std::vector<int32_t> prepared_images;
     mutable std::vector<std::unique_ptr<uint8_t[]>> prepared_blocks;
     mutable uint8_t* prepared_free = nullptr;
@@ -268,6 +269,12 @@ struct SpriteBank {
     // Sprite files.
     void load_gm1_list();
     void load_gm1_list(const char* const* names, int32_t rows);
+    // Reads, checks and converts (for a screen of `pixel_format`) the files of the game's list
+    // (or the one given) on other threads, into the pool as the list's loading will keep them;
+    // that loading then takes them as they were read, file by file, with its messages and its
+    // bar. Read for another list or format, they are read again.
+    void start_reading_gm1_list(int32_t pixel_format);
+    void start_reading_gm1_list(const char* const* names, int32_t rows, int32_t pixel_format);
     void load_gm1(int32_t file, const char* name);
     // The global image number of (file, frame), or 0 when it names no loaded image.
     int32_t image_number(int32_t file, int32_t frame) const;
@@ -318,6 +325,17 @@ struct SpriteBank {
     // yet; null when the part was not checked whole as it stands or there is no room.
     const uint8_t* half_form(int32_t g, const RleSprite& sprite, int32_t parity) const;
     const uint8_t* run_form(int32_t g, const RleSprite& sprite) const;
+    // Side-strip image g laid out for half-scale strips whose first row has the row parity given
+    // (strip_half_form), made now if it is not yet; null when there is no room. Asked for by
+    // nearly every strip of a zoomed-out frame, so the kept form is found inline.
+    const uint8_t* strip_half_form(int32_t g, int32_t parity) const {
+        if (g > 0 && g < kMaxImages)
+            if (const uint8_t* form =
+                    prepared_forms[size_t(g)][size_t(kStripHalfFormKind + (parity & 1))].load(
+                        std::memory_order_acquire))
+                return form;
+        return make_strip_half_form(g, parity & 1);
+    }
     void trim_prepared_forms();
     void forget_prepared_forms();
     // image_sprite(g) with its prepared form for a draw onto `target` when it is the map buffer;
@@ -372,9 +390,10 @@ private:
     // the file is refused, or null. `first` is the number its first image would take.
     const char* read_gm1(std::FILE* f, long size, Gm1Staged& staged, int32_t first) const;
     const char* check_gm1(Gm1Staged& staged) const;
-    const char* place_gm1(Gm1Staged& staged, const uint8_t* data, int64_t at) const;
-    // A list's files are read, checked and placed ahead on several threads, then kept in order.
-    void read_gm1_list_ahead(const char* const* names, std::vector<Gm1Staged>& files);
+    const char* place_gm1(Gm1Staged& staged, const uint8_t* data, int64_t at, bool convert) const;
+    // A list's files (their paths named) are read, checked and placed ahead on several threads,
+    // converted to 565 when asked, then kept in order.
+    void read_gm1_list_ahead(std::vector<Gm1Staged>& files, bool convert);
     void keep_gm1(int32_t file, const char* name, Gm1Staged& staged);
     void refuse_gm1(int32_t file, const std::string& path, const char* why);
     void commit_gm1(int32_t file, const Gm1Staged& staged);
@@ -384,6 +403,10 @@ private:
     void clear_palette_spans();
     // A half form (kind 0, 1: the column parity) or run form (kind 2) of image g.
     const uint8_t* prepared_form(int32_t g, const RleSprite& sprite, int32_t kind) const;
+    const uint8_t* make_strip_half_form(int32_t g, int32_t parity) const;
+    // Makes and keeps image g's form of the kind from make()'s bytes, unless another thread did.
+    template <class Make>
+    const uint8_t* make_prepared_form(int32_t g, int32_t kind, Make make) const;
     int32_t load_picture(const std::string& path, bool convert);
     // Reads a picture file into the picture area at `at`, converts it when asked and checks it;
     // a refused file gets a line on stderr naming it and the reason.

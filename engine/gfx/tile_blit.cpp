@@ -472,10 +472,13 @@ void ask_for_rows_ahead(const BlitTarget& map, const TileDrawState& state, int32
     const int32_t column = (state.tile_x + kCellsAhead * kCellWidth) / (half ? 2 : 1);
     if (column + STRIP_ROW_PIXELS >= map.width) return;
     const int32_t rows = half ? 2 * map.height : map.height;
-    const int32_t first = std::max({0, foot, map.band_first});
+    int32_t first = std::max({0, foot, map.band_first});
     const int32_t end = std::min({rows, foot + kRowsAhead, map.band_last});
-    for (int32_t m = first + (half ? first & 1 : 0); m < end; m += half ? 2 : 1) {
-        const uint16_t* at = map.row(half ? m / 2 : m) + column;
+    if (half) first += first & 1;
+    if (first >= end) return;
+    const intptr_t stride = map.pitch / 2;
+    const uint16_t* at = map.row(half ? first / 2 : first) + column;
+    for (int32_t m = first; m < end; m += half ? 2 : 1, at += stride) {
         ask_to_write(at);
         ask_to_write(at + STRIP_ROW_PIXELS);
     }
@@ -530,6 +533,138 @@ void draw_strip(const BlitTarget& map, TileDrawState& state, Parts parts) {
         default:
             return draw_rows.template operator()<strip_pairs[3][0], strip_pairs[3][1]>();
     }
+}
+
+// A strip's half form (strip_half_form): this head, then a row of 16 pixels (the last unused) for
+// each map row t = parity, parity + 2, .. counted from the strip's first, down to the foot of the
+// chevron of the last strip row the image holds. Pixel p of row t is the first pixel of pair p
+// of strip row t - depth(p), or 0 where that is not one of the image's rows.
+struct StripHalfFormHead {
+    int32_t rows;  // strip rows the image holds
+    int32_t parity;
+    int32_t form_rows;
+    int32_t first_rows;  // strip rows the first image stands for, held or not
+};
+constexpr size_t kStripHalfRowBytes = 32;
+
+// The pairs of a strip of `len` rows that its map row t shows, within the mode's pairs First ..
+// Last: those whose strip row t - depth(p) is one of the strip's, as a run on the left side of
+// the chevron and one on the right, or one run where the sides meet at pair 7. A run whose last
+// pair comes before its first is empty.
+struct PairRun {
+    int32_t first, last;
+};
+template <int32_t First, int32_t Last>
+constexpr std::array<PairRun, 2> strip_row_runs(int32_t len, int32_t t) {
+    const int32_t shallow = std::max(t - len + 1, 0), deep = std::min(t, 7);
+    const PairRun left{std::max(shallow, First), std::min(deep, Last)};
+    const PairRun right{std::max(14 - deep, First), std::min(14 - shallow, Last)};
+    if (deep == 7 && left.first <= left.last && right.first <= right.last)
+        return {PairRun{left.first, right.last}, PairRun{1, 0}};
+    return {left, right};
+}
+
+// A strip of Len rows from its half form's rows; `to` is the buffer row of the form's first row.
+// Every run of every row is laid out at compile time.
+template <int32_t First, int32_t Last, int32_t Len, int32_t Parity>
+struct HalfFormRows {
+    template <int32_t J>
+    static void row(uint16_t* to, intptr_t stride, const uint8_t* from) {
+        constexpr std::array<PairRun, 2> runs = strip_row_runs<First, Last>(Len, Parity + 2 * J);
+        auto put = [&](auto run) {
+            constexpr PairRun r = runs[size_t(run())];
+            if constexpr (r.first <= r.last)
+                std::memcpy(to + J * stride + r.first, from + J * kStripHalfRowBytes + 2 * r.first,
+                            size_t(2 * (r.last - r.first + 1)));
+        };
+        put(std::integral_constant<int32_t, 0>{});
+        put(std::integral_constant<int32_t, 1>{});
+    }
+    template <int32_t... J>
+    static void rows(std::integer_sequence<int32_t, J...>, uint16_t* to, intptr_t stride,
+                     const uint8_t* from) {
+        (row<J>(to, stride, from), ...);
+    }
+    static void draw(uint16_t* to, intptr_t stride, const uint8_t* from) {
+        rows(std::make_integer_sequence<int32_t, (Len + 6 - Parity) / 2 + 1>{}, to, stride, from);
+    }
+};
+
+// The same for strips of any length, their runs worked out row by row.
+template <int32_t First, int32_t Last>
+void draw_half_form_rows(uint16_t* to, intptr_t stride, const uint8_t* from, int32_t len,
+                         int32_t parity) {
+    for (int32_t t = parity; t < len + 7; t += 2, to += stride, from += kStripHalfRowBytes)
+        for (const PairRun& r : strip_row_runs<First, Last>(len, t))
+            if (r.first <= r.last)
+                copy_short_run(to + r.first, from + 2 * r.first,
+                               size_t(2 * (r.last - r.first + 1)));
+}
+
+constexpr int32_t kLaidOutStripRows = 16;
+
+template <int32_t First, int32_t Last>
+void draw_from_half_form(uint16_t* to, intptr_t stride, const uint8_t* from, int32_t len,
+                         int32_t parity) {
+    using Draw = void (*)(uint16_t*, intptr_t, const uint8_t*);
+    static constexpr auto laid_out = []<int32_t... L>(std::integer_sequence<int32_t, L...>) {
+        return std::array<std::array<Draw, sizeof...(L)>, 2>{
+            {{&HalfFormRows<First, Last, L + 1, 0>::draw...},
+             {&HalfFormRows<First, Last, L + 1, 1>::draw...}}};
+    }
+    (std::make_integer_sequence<int32_t, kLaidOutStripRows>{});
+    if (len > kLaidOutStripRows)
+        return draw_half_form_rows<First, Last>(to, stride, from, len, parity);
+    laid_out[size_t(parity)][size_t(len - 1)](to, stride, from);
+}
+
+// A strip drawn by blit_tile_strip_b at half scale from its first image's half form, when it draws
+// nothing but that image's rows and all of them, nothing outside the clip, the band or the buffer:
+// the rows of the form, each run of pairs one copy. Else nothing is drawn or asked for and the
+// answer is false.
+bool draw_strip_from_half_form(const BlitTarget& map, TileDrawState& state, const uint8_t* form) {
+    int32_t n = state.strip_rows;
+    if (!map.half_size || map.pixels == nullptr || n <= 0) return false;
+    if (state.strip_mode < 0 || state.strip_mode > 3) return false;
+    if (state.tile_x < 0 || int64_t(state.tile_x / 2) + TERRAIN_TILE_WIDTH / 2 > map.width)
+        return false;
+    StripHalfFormHead head;
+    std::memcpy(&head, form, sizeof head);
+    const RowRange rows = clip_rows(map, true);
+    const int32_t start = strip_first_row(state);
+    if (start < rows.first || start < map.band_first || (start & 1) != head.parity) return false;
+    if (int64_t(start) + n >= rows.last) n = rows.last - start;
+    // Strip rows past those the first image holds, up to the second image's, are not drawn. The
+    // last chevron's deepest pair lands seven rows below its strip row.
+    const int32_t len = std::min(n, head.rows);
+    if (n <= 0 || n > head.first_rows ||
+        int64_t(start) + len + 6 >= std::min(2 * int64_t(map.height), int64_t(map.band_last)))
+        return false;
+    state.strip_rows = 0;
+    ask_for_rows_ahead(map, state, start + n - 1);
+    uint16_t* to = map.row((start + head.parity) / 2) + state.tile_x / 2;
+    const intptr_t stride = map.pitch / 2;
+    const uint8_t* from = form + sizeof head;
+    if (len <= 0) return true;
+    switch (state.strip_mode) {
+        case 0:
+            draw_from_half_form<strip_pairs[0][0], strip_pairs[0][1]>(to, stride, from, len,
+                                                                      head.parity);
+            break;
+        case 1:
+            draw_from_half_form<strip_pairs[1][0], strip_pairs[1][1]>(to, stride, from, len,
+                                                                      head.parity);
+            break;
+        case 2:
+            draw_from_half_form<strip_pairs[2][0], strip_pairs[2][1]>(to, stride, from, len,
+                                                                      head.parity);
+            break;
+        default:
+            draw_from_half_form<strip_pairs[3][0], strip_pairs[3][1]>(to, stride, from, len,
+                                                                      head.parity);
+            break;
+    }
+    return true;
 }
 
 constexpr int32_t kAllRowsFirst = INT32_MIN / 2, kAllRowsLast = INT32_MAX / 2;
@@ -615,6 +750,29 @@ void blit_tile_strip_b(const BlitTarget& map, TileDrawState& state, StripImage a
         return std::array<StripPart, 2>{StripPart{a, 0, kAllRowsFirst, a_rows},
                                         StripPart{b, -a_rows, a_rows, kAllRowsLast}};
     });
+}
+
+void blit_tile_strip_b_from_form(const BlitTarget& map, TileDrawState& state, StripImage a,
+                                 StripImage b, const uint8_t* a_half_form) {
+    if (a_half_form != nullptr && draw_strip_from_half_form(map, state, a_half_form)) return;
+    blit_tile_strip_b(map, state, a, b);
+}
+
+std::vector<uint8_t> strip_half_form(StripImage a, int32_t parity) {
+    const int32_t rows = strip_b_rows_from_first_image(a);
+    const StripHalfFormHead head{rows, parity & 1, rows > 0 ? (rows + 6 - (parity & 1)) / 2 + 1 : 0,
+                                 a.height - 7};
+    std::vector<uint8_t> form(sizeof head + size_t(head.form_rows) * kStripHalfRowBytes, 0);
+    std::memcpy(form.data(), &head, sizeof head);
+    for (int32_t j = 0; j < head.form_rows; ++j) {
+        uint8_t* row = form.data() + sizeof head + size_t(j) * kStripHalfRowBytes;
+        for (int32_t p = 0; p < 15; ++p) {
+            const int32_t k = head.parity + 2 * j - chevron_depth(p);
+            if (k >= 0 && k < rows)
+                std::memcpy(row + 2 * p, a.data + size_t(k) * kStripRowBytes + 4 * size_t(p), 2);
+        }
+    }
+    return form;
 }
 
 void blit_tile_strip_a(const BlitTarget& map, TileDrawState& state, StripImage a, StripImage b) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/gfx/blit_target.h"
 
@@ -78,6 +79,22 @@ struct StripImage {
 
 // Side strip whose second image continues below the first.
 void blit_tile_strip_b(const BlitTarget& map, TileDrawState& state, StripImage a, StripImage b);
+// blit_tile_strip_b drawn at half scale from `a_half_form`, strip_half_form(a, the parity of the
+// strip's first map row), when every row the strip draws is one of its first image's and lies
+// wholly inside the clip, the band and the buffer; else, or without a form, as above. The pixels
+// are the same either way.
+void blit_tile_strip_b_from_form(const BlitTarget& map, TileDrawState& state, StripImage a,
+                                 StripImage b, const uint8_t* a_half_form);
+// A side strip's first image laid out for drawing at half scale, for strips whose first row lies
+// on map rows of `parity`: the strip rows that image holds (strip_b_rows_from_first_image), and
+// for each map row of that parity from the strip's first on, the pixels of every pair as the
+// half-scale strip shows them there, side by side.
+std::vector<uint8_t> strip_half_form(StripImage a, int32_t parity);
+// The map row of a strip's first row.
+inline int32_t strip_first_row(const TileDrawState& state) {
+    return state.diamond_top() + 9;
+}
+
 // Side strip whose second image is aligned to the bottom of a 160-row image.
 void blit_tile_strip_a(const BlitTarget& map, TileDrawState& state, StripImage a, StripImage b);
 

@@ -3,13 +3,16 @@
 // made in the editor run by the event processor in play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/section_table.h"
 #include "chimps/chimp_table.h"
 #include "engine/text/edit_boxes.h"
+#include "engine/text/text_resources.h"
 #include "frontend/scenario_editor.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
@@ -21,7 +24,10 @@
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/frontend/front_end_clicks.h"
+#include "tests/support/font_fixture.h"
 #include "tests/support/map_painter.h"
+#include "tools/datagen/cr_tex_writer.h"
+#include "tools/datagen/text_sources.h"
 #include "ui/dropdown_slider.h"
 #include "ui/game_menu.h"
 #include "world/world_map.h"
@@ -242,6 +248,93 @@ TEST_F(ScenarioEditorTest, StartingTroopsStayWithinFiveHundredTogether) {
         EXPECT_EQ(panel_manager_layer1.range_max, c.most);
     }
     EXPECT_EQ(s.troop_total, 480);
+}
+
+// Every troop's name on a Siege map's starting-troops page stands clear of its count, with the
+// game's own names (the longest, "Portable shields", once ran into its count) and each count at
+// its most. What a name and a count cover is found from the page as drawn: the pixels that
+// change when the names are blanked, and those that change when the counts go to 0.
+TEST_F(ScenarioEditorTest, TheStartingTroopsNamesStandClearOfTheirCounts) {
+    TextSources sources;
+    TextSourceError source_error;
+    ASSERT_TRUE(load_text_sources(sources, source_error)) << source_error.message;
+    load_fixture_fonts();
+    const auto load_texts = [&](bool names) {
+        datagen::CrTexWriter texts;
+        for (int32_t group : {kScenarioLabels, 82})
+            for (size_t i = 0; i < sources[size_t(group)].size(); ++i)
+                if (!sources[size_t(group)][i].empty())
+                    texts.set(group, int32_t(i), sources[size_t(group)][i]);
+        if (!names)
+            for (const StartTroopItem& t : START_TROOP_ITEMS)
+                texts.set(kScenarioLabels, t.label, " ");
+        std::string error;
+        ASSERT_TRUE(texts.write("cr.tex", error)) << error;
+        text_resources.load_language();
+    };
+    const auto set_counts = [&](bool most) {
+        for (const StartTroopItem& t : START_TROOP_ITEMS)
+            *start_troop_word(s, t.item) = most ? t.maximum : 0;
+    };
+    const int32_t pitch = display.pitch / 2;
+    const auto drawn = [&] {
+        std::fill_n(display.screen_pixels, size_t(pitch) * size_t(display.height), uint16_t(0));
+        frame(0, 0);
+        return std::vector<uint16_t>(
+            display.screen_pixels, display.screen_pixels + size_t(pitch) * size_t(display.height));
+    };
+
+    popup_stack.close_all();
+    scenario_saved_state.scenario_type = SCN_TYPE_SIEGE;
+    load_texts(true);
+    press(20, 155, 210, 27);
+    ASSERT_EQ(open_page(), PANEL_SCN_START_TROOPS);
+    set_counts(true);
+    const std::vector<uint16_t> whole = drawn();
+    set_counts(false);
+    const std::vector<uint16_t> no_counts = drawn();
+    load_texts(false);
+    set_counts(true);
+    const std::vector<uint16_t> no_names = drawn();
+
+    struct Box {
+        int32_t left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+        bool empty() const { return right < left; }
+        bool meets(const Box& o) const {
+            return !empty() && !o.empty() && left <= o.right && o.left <= right &&
+                   top <= o.bottom && o.top <= bottom;
+        }
+    };
+    // The bounds of the pixels of one cell that differ between two drawings.
+    const auto changed = [&](const Control& c, const std::vector<uint16_t>& a,
+                             const std::vector<uint16_t>& b) {
+        Box box;
+        const int32_t x0 = panel_manager.panel.x + c.x, y0 = panel_manager.panel.y + c.y;
+        for (int32_t y = y0; y < y0 + c.height; ++y)
+            for (int32_t x = x0; x < x0 + c.width; ++x) {
+                const size_t at = size_t(y) * size_t(pitch) + size_t(x);
+                if (a[at] == b[at]) continue;
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                       std::max(box.bottom, y)};
+            }
+        return box;
+    };
+    ASSERT_NE(panel_manager.panel.list, nullptr);
+    int32_t cells = 0;
+    for (const Control& c : panel_manager.panel.list->table) {
+        const auto it = std::ranges::find(START_TROOP_ITEMS, c.argument, &StartTroopItem::item);
+        if (c.kind() != CONTROL_BUTTON || it == START_TROOP_ITEMS.end()) continue;
+        ++cells;
+        SCOPED_TRACE(sources[size_t(kScenarioLabels)][size_t(it->label)]);
+        const Box label = changed(c, whole, no_names), count = changed(c, whole, no_counts);
+        ASSERT_FALSE(label.empty()) << "the name was drawn in its cell";
+        ASSERT_FALSE(count.empty()) << "the count was drawn in its cell";
+        EXPECT_FALSE(label.meets(count))
+            << "name " << label.left << ".." << label.right << " x " << label.top << ".."
+            << label.bottom << ", count " << count.left << ".." << count.right << " x " << count.top
+            << ".." << count.bottom;
+    }
+    EXPECT_EQ(cells, kStartTroopItems);
 }
 
 TEST_F(ScenarioEditorTest, AvailabilityRowsToggleAndLeadToTheirUnitPages) {

@@ -495,6 +495,63 @@ TEST(TileBlitStrips, RandomStripsMatchAPixelByPixelDrawing) {
     }
 }
 
+// A half-scale strip drawn from its first image's half form is the strip drawn from the images,
+// whatever the strip's length (laid out at compile time or not), rows, first row's parity, clip,
+// band and place against the buffer's foot, and however few rows the first image holds; a form
+// made for the other parity, or a strip running into its second image, is drawn from the images.
+TEST(TileBlitStrips, HalfFormsDrawWhatTheImagesDraw) {
+    std::mt19937 rng(90);
+    auto pick = [&](int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(rng);
+    };
+    auto image = [&](int32_t height, int32_t stored) {
+        std::vector<uint16_t> pixels;
+        for (int32_t n = 0; n < std::max(0, stored) * STRIP_ROW_PIXELS; ++n)
+            pixels.push_back(uint16_t(pick(1, 0xFFFF)));
+        return std::pair{pixels, height};
+    };
+    for (int32_t round = 0; round < 4000; ++round) {
+        const int32_t a_height = pick(0, 5) == 0 ? pick(0, 9) : pick(7, 40);
+        const auto a = image(a_height, pick(0, 2) == 0 ? a_height - pick(0, 30) : a_height);
+        const auto b = image(pick(0, 40), pick(0, 40));
+        const StripImage first{bytes_of(a.first), a.second}, second{bytes_of(b.first), b.second};
+        const int32_t height = pick(1, 40), rows = 2 * height;
+        TileDrawState s{};
+        s.tile_x = pick(0, 19);
+        s.tile_elevation = pick(0, 200);
+        s.tile_row_origin = pick(-20, 20);
+        const int32_t start =
+            pick(0, 4) == 0 ? pick(-12, rows + 4) : pick(0, std::max(0, rows - 10));
+        s.tile_base_row = start - 9 + s.tile_elevation - s.tile_row_origin;
+        s.strip_rows = pick(0, 4) == 0 ? pick(-2, 60) : pick(1, 20);
+        s.strip_mode = pick(0, 3);
+        const int32_t parity = pick(0, 5) == 0 ? (start & 1) ^ 1 : start & 1;
+        const std::vector<uint8_t> form = strip_half_form(first, parity);
+        Canvas want(24, height, 0x565, 0), got(24, height, 0x565, 0);
+        BlitTarget& w = want.target;
+        w.half_size = true;
+        w.first_row = pick(0, 2) == 0 ? pick(-3, 4) : 0;
+        w.last_row = pick(0, 2) == 0 ? pick(0, rows + 10) : rows;
+        if (pick(0, 2) == 0) {
+            w.band_first = pick(-2, rows);
+            w.band_last = pick(w.band_first, rows + 2);
+        }
+        got.target = w;
+        got.target.pixels = got.pixels.data();
+        const int32_t n = s.strip_rows;
+        TileDrawState t = s;
+        blit_tile_strip_b(w, s, first, second);
+        blit_tile_strip_b_from_form(got.target, t, first, second, form.data());
+        ASSERT_EQ(t.strip_rows, 0);
+        ASSERT_EQ(got.visible(), want.visible())
+            << "round " << round << ": mode " << s.strip_mode << " start " << start << " rows " << n
+            << " parity " << parity << " height " << height << " clip " << w.first_row << ".."
+            << w.last_row << " band " << w.band_first << ".." << w.band_last << " a " << a.second
+            << "/" << a.first.size() / STRIP_ROW_PIXELS;
+        ASSERT_TRUE(got.guard_intact()) << "round " << round;
+    }
+}
+
 TEST(TileBlitDeathTest, TilesOutsideTheBufferAreRefused) {
     const std::vector<uint16_t> d = numbered_diamond();
     Canvas c(40, 20, 0x565, 0);
