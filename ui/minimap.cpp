@@ -90,13 +90,29 @@ bool map_is_small() {
     return world_map.map_size != 0 && world_map.map_size <= kShortRow;
 }
 
+// The cells of grid row r in the current rotation: a cell's tile read straight from the grid, 0
+// when none.
+struct GridRow {
+    const int32_t* tiles = nullptr;
+    int32_t cells = 0;
+    int32_t tile(int32_t k) const {
+        if (k < 0 || k >= cells) return 0;
+        const int32_t t = tiles[k];
+        return t > 0 && t < kTileCount ? t : 0;
+    }
+};
+
+GridRow grid_row(int32_t r) {
+    if (r < 0 || r >= kGridRows) return {};
+    const int32_t p = (r / 2) * kGridPairCells + ((r & 1) ? kShortRow : 0);
+    const int32_t cells = std::min((r & 1) ? kShortRow + 1 : kShortRow, kMapGridCells - p);
+    if (cells <= 0) return {};
+    return {map_view.grids.data() + MapView::grid_base(world_map.view_rotation) + p, cells};
+}
+
 // The tile of cell k of grid row r in the current rotation, 0 when none.
 int32_t grid_tile(int32_t r, int32_t k) {
-    if (r < 0 || r >= kGridRows || k < 0 || k >= ((r & 1) ? kShortRow + 1 : kShortRow)) return 0;
-    const int32_t p = (r / 2) * kGridPairCells + ((r & 1) ? kShortRow : 0) + k;
-    if (p >= kMapGridCells) return 0;
-    const int32_t tile = map_view.grid_cell(world_map.view_rotation, p);
-    return tile > 0 && tile < kTileCount ? tile : 0;
+    return grid_row(r).tile(k);
 }
 
 // Every image pixel of grid rows [first, last) with the tile it shows.
@@ -312,12 +328,14 @@ void draw_dots(const BlitTarget& t, int32_t dot_x, int32_t y, int32_t flags, int
     note_chimp_tiles();
     for (int32_t g = 0, r = 0; g < down; ++g, r += m.cell_h) {
         if (half && (r & 1)) continue;
-        const int32_t grid_row = first_row + g;
-        const int32_t o = (grid_row & 1) ? 0 : m.cell_w / 2;
+        const int32_t r_grid = first_row + g;
+        const int32_t o = (r_grid & 1) ? 0 : m.cell_w / 2;
+        const GridRow cells = grid_row(r_grid);
+        const GridRow below = half ? grid_row(r_grid + 1) : GridRow{};
         for (int32_t i = 0; i < across + 2; ++i) {
             const int32_t col = m.window_col - 1 + i;
-            int32_t row = first_chimp(grid_tile(grid_row, col));
-            if (row == 0 && half) row = first_chimp(grid_tile(grid_row + 1, col));
+            int32_t row = first_chimp(cells.tile(col));
+            if (row == 0 && half) row = first_chimp(below.tile(col));
             uint16_t colour;
             if (row == 0 || !dot_colour(row, colour)) continue;
             const int32_t p = o + (i - 2) * m.cell_w;

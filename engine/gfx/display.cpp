@@ -1,6 +1,7 @@
 #include "engine/gfx/display.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -339,7 +340,7 @@ void Display::copy_interface_part() {
 
 // The map buffer's part into the frame. Shown from the same place as last time, a pixel nobody
 // wrote since is as the frame shows it (but where the interface's part covered it): only the
-// columns written of each row are compared and copied.
+// blocks of columns written of each row are compared and copied.
 void Display::copy_map_rows(int32_t sx, int32_t sy, int32_t rows) {
     MapShown& shown = map_shown;
     MapWrites& w = map_writes;
@@ -348,21 +349,27 @@ void Display::copy_map_rows(int32_t sx, int32_t sy, int32_t rows) {
           shown.rows == rows)) {
         platform::screen_copy(buffer_pixels, kMapBufferPitch, sx, sy, width, rows, 0, 0);
     } else {
-        // The columns of frame row y to copy, as the row of the buffer it shows was written.
-        auto columns = [&](int32_t y) {
-            if (y >= shown.part_first && y < shown.part_last) return std::pair{0, width};
-            const size_t r = size_t(sy + y);
-            return std::pair{std::max<int32_t>(w.written_left[r], sx) - sx,
-                             std::min<int32_t>(w.written_right[r], sx + width) - sx};
+        // The blocks of frame row y to copy, as the row of the buffer it shows was written.
+        const uint64_t shown_blocks = MapWrites::blocks(sx, sx + width);
+        auto blocks = [&](int32_t y) {
+            if (y >= shown.part_first && y < shown.part_last) return shown_blocks;
+            return w.written[size_t(sy + y)] & shown_blocks;
         };
         for (int32_t y = 0; y < rows;) {
-            const auto [left, right] = columns(y);
+            const uint64_t bits = blocks(y);
             int32_t end = y + 1;
-            while (end < rows && columns(end) == std::pair{left, right})
+            while (end < rows && blocks(end) == bits)
                 ++end;
-            if (left < right)
-                platform::screen_copy(buffer_pixels, kMapBufferPitch, sx + left, sy + y,
-                                      right - left, end - y, left, y);
+            // Each run of blocks, cut to the columns shown.
+            for (uint64_t left_bits = bits; left_bits != 0;) {
+                const int32_t first = std::countr_zero(left_bits);
+                const int32_t last = first + std::countr_one(left_bits >> first);
+                left_bits &= last >= 64 ? 0 : ~uint64_t(0) << last;
+                const int32_t x1 = std::max(first * MapWrites::kWrittenBlock, sx);
+                const int32_t x2 = std::min(last * MapWrites::kWrittenBlock, sx + width);
+                platform::screen_copy(buffer_pixels, kMapBufferPitch, x1, sy + y, x2 - x1, end - y,
+                                      x1 - sx, y);
+            }
             y = end;
         }
     }
@@ -381,14 +388,12 @@ int64_t Display::map_rows_unlike_shown() const {
         const size_t r = size_t(shown.sy + y);
         const uint16_t* was = frame.data() + size_t(y) * size_t(width);
         const uint16_t* is = buffer_pixels + r * kMapBufferWidth + size_t(shown.sx);
-        // The columns before and after those written since.
-        int32_t left = shown.width, right = shown.width;
-        if (map_writes.written_left[r] < map_writes.written_right[r]) {
-            left = std::clamp(map_writes.written_left[r] - shown.sx, 0, shown.width);
-            right = std::clamp(map_writes.written_right[r] - shown.sx, left, shown.width);
-        }
-        unlike += std::memcmp(was, is, size_t(left) * 2) != 0 ||
-                  std::memcmp(was + right, is + right, size_t(shown.width - right) * 2) != 0;
+        // The columns of the blocks not written since.
+        bool same = true;
+        for (int32_t x = 0; x < shown.width && same; ++x)
+            same = ((map_writes.written[r] >> ((shown.sx + x) / MapWrites::kWrittenBlock)) & 1) ||
+                   was[x] == is[x];
+        unlike += !same;
     }
     return unlike;
 }
@@ -454,10 +459,10 @@ void Display::clear_map_view_area() {
 }
 
 void Display::clear_map_view_rows(int32_t first, int32_t last) {
-    clear_map_view_part({first, last});
+    clear_map_view_part({first, last}, MapViewNote::written);
 }
 
-void Display::clear_map_view_part(const MapBufferPart& part) {
+void Display::clear_map_view_part(const MapBufferPart& part, MapViewNote note) {
     if (!ready || buffer_pixels == nullptr) return;
     int32_t sx = 0, sy = 0;
     map_origin(width, height, sx, sy);
@@ -466,7 +471,9 @@ void Display::clear_map_view_part(const MapBufferPart& part) {
     const int32_t left = std::max(part.first_column, sx);
     const int32_t right = std::min(part.last_column, sx + cols);
     if (left >= right) return;
-    map_writes.mark(left, std::max(part.first_row, sy), right, std::min(part.last_row, sy + rows));
+    if (note == MapViewNote::written)
+        map_writes.mark(left, std::max(part.first_row, sy), right,
+                        std::min(part.last_row, sy + rows));
     for (int32_t y = std::max(part.first_row, sy); y < std::min(part.last_row, sy + rows); ++y) {
         uint16_t* row = buffer_pixels + size_t(y) * kMapBufferWidth;
         std::fill(row + left, row + right, uint16_t(0));
@@ -498,7 +505,7 @@ void Display::keep_map_view_area(KeptMapArea& kept) const {
     }
 }
 
-void Display::keep_map_view_rows(KeptMapArea& kept, int32_t first, int32_t last) const {
+void Display::keep_map_view_rows(KeptMapArea& kept, int32_t first, int32_t last) {
     keep_map_view_part(kept, {first, last});
 }
 
@@ -520,10 +527,25 @@ void for_kept_part(const KeptMapArea& kept, const MapBufferPart& part, Copy copy
 
 }  // namespace
 
-void Display::keep_map_view_part(KeptMapArea& kept, const MapBufferPart& part) const {
+void Display::keep_map_view_part(KeptMapArea& kept, const MapBufferPart& part) {
     if (!ready || buffer_pixels == nullptr) return;
+    // Block by block of the written marks: a block that differs is copied and marked.
+    constexpr int32_t kBlock = MapWrites::kWrittenBlock;
     for_kept_part(kept, part, [&](size_t at, size_t kept_at, size_t n) {
-        std::copy_n(buffer_pixels + at, n, kept.pixels.data() + kept_at);
+        const int32_t y = int32_t(at / kMapBufferWidth);
+        const int32_t left = int32_t(at % kMapBufferWidth), right = left + int32_t(n);
+        uint64_t differ = 0;
+        for (int32_t x = left; x < right;) {
+            const int32_t end = std::min(right, (x / kBlock + 1) * kBlock);
+            const uint16_t* is = buffer_pixels + (at + size_t(x - left));
+            uint16_t* was = kept.pixels.data() + (kept_at + size_t(x - left));
+            if (std::memcmp(was, is, size_t(end - x) * 2) != 0) {
+                std::copy(is, is + (end - x), was);
+                differ |= uint64_t(1) << (x / kBlock);
+            }
+            x = end;
+        }
+        map_writes.written[size_t(y)] |= differ;
     });
 }
 

@@ -80,12 +80,13 @@ struct MapWrites {
     bool everything = false;
     // Columns x1 .. x2 - 1 of rows y1 .. y2 - 1 of the map buffer, unclipped.
     std::vector<ScreenRect> rects;
-    // By row of the map buffer, the columns written since the last present (left .. right - 1,
-    // none when left >= right), by anyone (the map view marks what it draws itself). The present
-    // compares only these with the frame it shows.
-    std::vector<int16_t> written_left = std::vector<int16_t>(size_t(kMapBufferHeight), 0);
-    std::vector<int16_t> written_right =
-        std::vector<int16_t>(size_t(kMapBufferHeight), int16_t(kMapBufferWidth));
+    // By row of the map buffer, the blocks of kWrittenBlock columns written since the last present
+    // (bit b: columns kWrittenBlock * b onwards), by anyone: the present compares only these
+    // with the frame it shows. A frame the map view draws in part marks what came out different
+    // from the picture it kept of the last frame (see MapViewNote).
+    static constexpr int32_t kWrittenBlock = 64;
+    static_assert(kWrittenBlock * 64 >= kMapBufferWidth);
+    std::vector<uint64_t> written = std::vector<uint64_t>(size_t(kMapBufferHeight), ~uint64_t(0));
     void note(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         if (!noting || x1 >= x2 || y1 >= y2) return;
         mark(x1, y1, x2, y2);
@@ -105,32 +106,34 @@ struct MapWrites {
         rects.clear();
         mark(0, 0, kMapBufferWidth, kMapBufferHeight);
     }
+    // The blocks of columns x1 .. x2 - 1, as bits of a row's word.
+    static uint64_t blocks(int32_t x1, int32_t x2) {
+        x1 = std::max(x1, 0), x2 = std::min(x2, kMapBufferWidth);
+        if (x1 >= x2) return 0;
+        const int32_t first = x1 / kWrittenBlock, last = (x2 - 1) / kWrittenBlock;
+        return (~uint64_t(0) >> (63 - last)) & (~uint64_t(0) << first);
+    }
     // Columns x1 .. x2 - 1 of rows y1 .. y2 - 1 were written.
     void mark(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-        x1 = std::max(x1, 0), x2 = std::min(x2, kMapBufferWidth);
-        y1 = std::max(y1, 0), y2 = std::min(y2, kMapBufferHeight);
-        if (x1 >= x2) return;
-        for (int32_t y = y1; y < y2; ++y) {
-            int16_t& left = written_left[size_t(y)];
-            int16_t& right = written_right[size_t(y)];
-            if (left >= right) {
-                left = int16_t(x1), right = int16_t(x2);
-            } else {
-                left = int16_t(std::min<int32_t>(left, x1));
-                right = int16_t(std::max<int32_t>(right, x2));
-            }
-        }
+        const uint64_t bits = blocks(x1, x2);
+        if (bits == 0) return;
+        for (int32_t y = std::max(y1, 0); y < std::min(y2, kMapBufferHeight); ++y)
+            written[size_t(y)] |= bits;
     }
     // Nothing written since (a present).
-    void forget_written() {
-        std::fill(written_left.begin(), written_left.end(), int16_t(0));
-        std::fill(written_right.begin(), written_right.end(), int16_t(0));
-    }
+    void forget_written() { std::fill(written.begin(), written.end(), uint64_t(0)); }
     void clear() {
         everything = false;
         rects.clear();
     }
 };
+
+// How the map view's clearing of a part of its picture counts for the next present. A frame drawn
+// in part clears and draws the parts that changed over the picture kept of the last frame, then
+// keeps them (keep_map_view_part): what came out the same as before need not be compared with the
+// frame shown, so the clearing is left for the keep to mark what differs (when_kept). A clearing
+// the keep does not follow marks at once (written).
+enum class MapViewNote { written, when_kept };
 
 // What the last present showed of the map buffer: its part at (sx, sy), `rows` rows of the
 // display's width, into the top of the frame; then the interface's part covered frame rows
@@ -203,11 +206,12 @@ struct Display {
     // The same for the map-buffer rows first .. last - 1 of that part alone, as a frame drawn
     // again only in those rows does; `kept` holds the whole part (from keep_map_view_area).
     void clear_map_view_rows(int32_t first, int32_t last);
-    void keep_map_view_rows(KeptMapArea& kept, int32_t first, int32_t last) const;
+    void keep_map_view_rows(KeptMapArea& kept, int32_t first, int32_t last);
     // The same for a part of the map buffer, cut to the part the next present shows; restoring
-    // copies back what `kept` holds of it.
-    void clear_map_view_part(const MapBufferPart& part);
-    void keep_map_view_part(KeptMapArea& kept, const MapBufferPart& part) const;
+    // copies back what `kept` holds of it. Keeping a part copies only what differs from what
+    // `kept` held there, and marks that written for the next present (see MapViewNote).
+    void clear_map_view_part(const MapBufferPart& part, MapViewNote note);
+    void keep_map_view_part(KeptMapArea& kept, const MapBufferPart& part);
     void restore_map_view_part(const KeptMapArea& kept, const MapBufferPart& part);
     // As restore_map_view_part, for a part that held what `kept` holds when the frame began and
     // was drawn over since: put back, it is what the last present showed (or was written since

@@ -39,6 +39,17 @@ bool through_window = false;
 // The window pixels the frame was last converted into: new ones (the window was resized) take the
 // whole frame.
 SDL_Surface* shown_surface = nullptr;
+// How the frame's 16-bit pixels become the window's 4-byte ones (red, green, blue from the high
+// byte down). SDL's conversion widens each channel by tables of its own and sets up surfaces and
+// a blit for every rectangle; the same values are worked out here a row at a time. Checked
+// against SDL's conversion for every pixel value when first used for a pair of formats; where
+// they differ (another SDL, another window format) SDL's conversion is used.
+struct WindowConversion {
+    uint32_t from = 0, to = 0;
+    bool usable = false;
+    uint16_t top = 0;  // what the byte above red holds in SDL's conversion
+};
+WindowConversion window_conversion;
 // The refresh rate frames are paced to, and when the next frame is due, in performance-counter
 // ticks.
 int32_t refresh_hz = 60;
@@ -291,6 +302,10 @@ int32_t screen_pixel_format() {
     return pixel_format;
 }
 
+int32_t screen_pixel_format_to_come() {
+    return null_backend() ? null_format : wanted_format();
+}
+
 bool screen_is_foreground() {
     if (null_backend()) return true;
     SDL_Window* window = sdl_window();
@@ -343,6 +358,69 @@ void screen_copy(const uint16_t* source, int32_t source_pitch_bytes, int32_t sx,
 
 namespace {
 
+// One row of 16-bit pixels (565, or 555 when not is_565) widened into 4-byte ones. A 5-bit channel
+// v becomes v * 1053 / 128 and a 6-bit one v * 4139 / 1024, rounded down, as SDL's tables have
+// them; written in 16-bit steps so that the compiler works on eight pixels at a time.
+template <bool is_565>
+void widen_row(const uint16_t* in, uint32_t* out, int32_t n, uint16_t top) {
+    for (int32_t i = 0; i < n; ++i) {
+        const uint16_t v = in[i];
+        const auto r = uint16_t(is_565 ? v >> 11 : (v >> 10) & 31);
+        const auto g = uint16_t(is_565 ? (v >> 5) & 63 : (v >> 5) & 31);
+        const auto b = uint16_t(v & 31);
+        const auto r8 = uint16_t(8 * r + (uint16_t(29 * r) >> 7));
+        const auto b8 = uint16_t(8 * b + (uint16_t(29 * b) >> 7));
+        const auto g8 = is_565 ? uint16_t(4 * g + (uint16_t(43 * g) >> 10))
+                               : uint16_t(8 * g + (uint16_t(29 * g) >> 7));
+        out[i] = uint32_t(uint16_t(top | r8)) << 16 | uint16_t(g8 << 8 | b8);
+    }
+}
+
+void widen_rows(uint32_t from, const uint16_t* in, int32_t in_pitch, uint8_t* out,
+                int32_t out_pitch, int32_t w, int32_t h, uint16_t top) {
+    for (int32_t row = 0; row < h; ++row) {
+        const uint16_t* p = in + size_t(row) * size_t(in_pitch);
+        auto* q = reinterpret_cast<uint32_t*>(out + size_t(row) * size_t(out_pitch));
+        if (from == SDL_PIXELFORMAT_RGB565)
+            widen_row<true>(p, q, w, top);
+        else
+            widen_row<false>(p, q, w, top);
+    }
+}
+
+void check_conversion(WindowConversion& c, uint32_t from, const SDL_PixelFormat& to) {
+    c.from = from, c.to = to.format, c.usable = false;
+    if (to.BytesPerPixel != 4 || to.Rshift != 16 || to.Gshift != 8 || to.Bshift != 0 ||
+        (from != SDL_PIXELFORMAT_RGB565 && from != SDL_PIXELFORMAT_RGB555))
+        return;
+    std::vector<uint16_t> values(65536);
+    for (size_t v = 0; v < values.size(); ++v)
+        values[v] = uint16_t(v);
+    std::vector<uint32_t> theirs(values.size()), ours(values.size());
+    if (SDL_ConvertPixels(256, 256, from, values.data(), 512, to.format, theirs.data(), 1024) != 0)
+        return;
+    const auto top = uint16_t(theirs[0] >> 16 & 0xFF00);
+    widen_rows(from, values.data(), 256, reinterpret_cast<uint8_t*>(ours.data()), 1024, 256, 256,
+               top);
+    c.usable = ours == theirs;
+    c.top = top;
+}
+
+// Converts a w x h rectangle at (x, y) of the frame into the window's pixels at the same place.
+void convert_into(SDL_Surface* surface, uint32_t from, int32_t x, int32_t y, int32_t w, int32_t h) {
+    WindowConversion& c = window_conversion;
+    if (c.from != from || c.to != surface->format->format)
+        check_conversion(c, from, *surface->format);
+    const uint16_t* in = &frame[size_t(y) * size_t(frame_width) + size_t(x)];
+    auto* out = static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch) +
+                size_t(x) * size_t(surface->format->BytesPerPixel);
+    if (c.usable)
+        widen_rows(from, in, frame_width, out, surface->pitch, w, h, c.top);
+    else
+        SDL_ConvertPixels(w, h, from, in, frame_width * 2, surface->format->format, out,
+                          surface->pitch);
+}
+
 // Shows the composed frame through the window's pixels: the blocks that changed are converted
 // into them and only those are sent; a still frame shown again sends the whole window.
 void show_through_window() {
@@ -362,18 +440,12 @@ void show_through_window() {
     const int32_t w = std::min(frame_width, surface->w), h = std::min(frame_height, surface->h);
     const uint32_t format =
         pixel_format == kPixelFormat555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
-    const int32_t bytes_per_pixel = surface->format->BytesPerPixel;
     std::vector<SDL_Rect> sent;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     for (const ScreenChange& r : changed_rects()) {
         const int32_t rw = std::min(r.x + r.w, w) - r.x, rh = std::min(r.y + r.h, h) - r.y;
         if (rw <= 0 || rh <= 0) continue;
-        SDL_ConvertPixels(rw, rh, format, &frame[size_t(r.y) * size_t(frame_width) + size_t(r.x)],
-                          frame_width * 2, surface->format->format,
-                          static_cast<uint8_t*>(surface->pixels) +
-                              size_t(r.y) * size_t(surface->pitch) +
-                              size_t(r.x) * size_t(bytes_per_pixel),
-                          surface->pitch);
+        convert_into(surface, format, r.x, r.y, rw, rh);
         sent.push_back({r.x, r.y, rw, rh});
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

@@ -2,7 +2,8 @@
 // before it is drawn: the frame is drawn over what it puts back of the last frame's picture, so
 // everything the interface drew over the map since (the panel's pieces over it, the date, the
 // goods line, the mission goals) must have been noted where it was drawn; and the last present
-// compared with the frame it shows only the rows written since the one before, so every row it
+// compared with the frame it shows only what was written since the one before (what came out
+// different from the map view's last picture, and what was drawn over it), so every row it
 // passed over must be as the frame shows it.
 #include <gtest/gtest.h>
 

@@ -117,6 +117,45 @@ TEST_F(SdlScreenTest, AFrameReachesTheWindowsPixels) {
     EXPECT_EQ(shown(11, 120), (std::array<int, 3>{255, 0, 0}));
 }
 
+// The frame's pixels reach the window's pixels as SDL's own conversion makes them, for every
+// value of both formats (the conversion is worked out without SDL on the way).
+TEST_F(SdlScreenTest, EveryPixelValueReachesTheWindowAsSdlConvertsIt) {
+    const auto [w, h] = platform::desktop_size();
+    ASSERT_GE(int64_t(w) * h, 65536);
+    for (const char* format : {"565", "555"}) {
+        SCOPED_TRACE(format);
+        setenv("OMBREVIA_PIXEL_FORMAT", format, 1);
+        ASSERT_TRUE(platform::screen_open(w, h));
+        SDL_Surface* window = SDL_GetWindowSurface(platform::sdl_window());
+        ASSERT_NE(window, nullptr);
+        // Every value once, row after row from the top-left; a frame shown first in another
+        // colour, so that the values are changes and get sent.
+        std::vector<uint16_t> surface(size_t(w) * size_t(h), 0x0421);
+        platform::screen_copy(surface.data(), w * 2, 0, 0, w, h, 0, 0);
+        platform::screen_flip();
+        for (size_t v = 0; v < 65536; ++v)
+            surface[v] = uint16_t(v);
+        platform::screen_copy(surface.data(), w * 2, 0, 0, w, h, 0, 0);
+        platform::screen_flip();
+        const int32_t rows = (65536 + w - 1) / w;
+        std::vector<uint8_t> want(size_t(window->pitch) * size_t(rows));
+        ASSERT_EQ(SDL_ConvertPixels(
+                      w, rows, format[1] == '6' ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555,
+                      surface.data(), w * 2, window->format->format, want.data(), window->pitch),
+                  0);
+        const auto* got = static_cast<const uint8_t*>(window->pixels);
+        const size_t bytes = window->format->BytesPerPixel;
+        int32_t unlike = 0, first = -1;
+        for (size_t v = 0; v < 65536; ++v) {
+            const size_t at = (v / size_t(w)) * size_t(window->pitch) + (v % size_t(w)) * bytes;
+            if (std::memcmp(got + at, want.data() + at, bytes) == 0) continue;
+            if (unlike++ == 0) first = int32_t(v);
+        }
+        EXPECT_EQ(unlike, 0) << "first at value " << first;
+        platform::screen_close();
+    }
+}
+
 // The changed blocks are sent as few rectangles: a run along a block row is one, and runs of the
 // same columns one above the other are one.
 TEST(ScreenChangesTest, ChangedBlocksAreMergedIntoRectangles) {

@@ -177,8 +177,10 @@ TEST_F(DisplayTest, PresentCopiesTheRectanglesOfItsKind) {
 }
 
 // Shown from where the last present showed it, the map buffer is compared with the frame only
-// where it was written since: by the map view (a part cleared and drawn again, a part put back)
-// or over it; and in the rows the last present's interface part covered.
+// where it was written since, by blocks of 64 columns of the buffer: by the map view (a part
+// cleared and drawn again, where it came out different from the picture kept of the last frame;
+// a part put back from another picture than the one shown) or over it; and in the rows the last
+// present's interface part covered.
 TEST_F(DisplayTest, APresentOfTheMapComparesOnlyWhatWasWrittenSinceTheLastOne) {
     open_over_the_map();
     const uint16_t* screen = display.screen_pixels;
@@ -186,6 +188,15 @@ TEST_F(DisplayTest, APresentOfTheMapComparesOnlyWhatWasWrittenSinceTheLastOne) {
     using C = platform::ScreenCopy;
     const C map_area{map, 300, 200, 1024, 640, 0, 0};
     const C minimap{screen, 683, 549, 126, 126, 683, 549};
+    KeptMapArea kept;
+    // The map view draws a part again over its kept picture: cleared, drawn, kept.
+    const MapBufferPart part{250, 260, 400, 500};
+    auto draw_again = [&](int32_t x, int32_t y, uint16_t pixel) {
+        display.keep_map_view_area(kept);
+        display.clear_map_view_part(part, MapViewNote::when_kept);
+        display.buffer_pixels[size_t(y) * kMapBufferWidth + size_t(x)] = pixel;
+        display.keep_map_view_part(kept, part);
+    };
     struct Case {
         const char* what;
         std::function<void()> since;
@@ -197,12 +208,25 @@ TEST_F(DisplayTest, APresentOfTheMapComparesOnlyWhatWasWrittenSinceTheLastOne) {
         // Frame rows 549 .. 639 of the map's part were covered by the minimap's part.
         {"nothing written", [] {}, 0, {{map, 300, 749, 1024, 91, 0, 549}}},
         {"nothing written again", [] {}, 0, {}},
-        {"a part cleared by the map view",
-         [] {
-             display.clear_map_view_part({250, 260, 400, 500});
-         },
+        // Columns 400 .. 499 lie in the blocks of columns 384 .. 511.
+        {"a part cleared",
+         [&] { display.clear_map_view_part(part, MapViewNote::written); },
          0,
-         {{map, 400, 250, 100, 10, 100, 50}}},
+         {{map, 384, 250, 128, 10, 84, 50}}},
+        {"a part drawn again as it was", [&] { draw_again(450, 255, 0); }, 0, {}},
+        {"a part drawn again with a pixel changed",
+         [&] { draw_again(450, 255, colour_red); },
+         0,
+         {{map, 448, 255, 64, 1, 148, 55}}},
+        {"a part put back",
+         [&] { display.restore_map_view_part(kept, part); },
+         0,
+         {{map, 384, 250, 128, 10, 84, 50}}},
+        {"a part put back as the last present showed it",
+         [&] { display.put_back_map_view_part(kept, part); },
+         0,
+         {}},
+        // The block of columns 256 .. 319 begins before the part shown.
         {"a rectangle drawn over the map",
          [] {
              draw2d.to_map_buffer = 1;
@@ -210,7 +234,7 @@ TEST_F(DisplayTest, APresentOfTheMapComparesOnlyWhatWasWrittenSinceTheLastOne) {
              draw2d.to_map_buffer = 0;
          },
          0,
-         {{map, 310, 210, 10, 2, 10, 10}}},
+         {{map, 300, 210, 20, 2, 0, 10}}},
         {"drawn past the part shown", [] { display.map_writes.note(0, 0, 200, 150); }, 0, {}},
         {"the map scrolled",
          [] { map_view.view_offset_x = 301; },
@@ -226,6 +250,8 @@ TEST_F(DisplayTest, APresentOfTheMapComparesOnlyWhatWasWrittenSinceTheLastOne) {
         display.map_copy_kind = 1;
         display.present();
         expect_copies(c.copies);
+        // What the present left out is as the frame shows it.
+        EXPECT_EQ(display.map_rows_unlike_shown(), 0);
     }
 }
 
