@@ -120,6 +120,30 @@ uint8_t prune_diagonals(const WorldMap& w, TileClass c, int32_t tile, int32_t y,
     return flags;
 }
 
+// Bits of a logic word that give a tile or its neighbour more than the height rule: walls,
+// structures and their blocks, stairs, ladders, fords, merlons, anything that blocks, the
+// diamond's edges.
+constexpr uint32_t kNotPlainGround = LOGIC_LADDER | LOGIC_STRUCTURE | LOGIC_WALL_PART | LOGIC_FORD |
+                                     LOGIC_STAIRS | LOGIC_MERLON | LOGIC_WALL | LOGIC_BLOCKED |
+                                     LOGIC_OFF_MAP | LOGIC_STRUCTURE_BLOCK;
+
+// Plain ground among plain ground, most of every map: a step is allowed where the heights are
+// within a step of each other, and no obstacle prunes a diagonal. False, with `flags` left
+// alone, when the tile or a neighbour is anything else.
+bool plain_ground_moves(const WorldMap& w, int32_t tile, int32_t y, uint8_t& flags) {
+    if (w.logic_layer[size_t(tile)] & kNotPlainGround) return false;
+    const int32_t h = w.height_layer[size_t(tile)];
+    uint8_t allowed = 0;
+    for (int32_t d = 0; d < 8; ++d) {
+        const size_t n = size_t(w.neighbour(tile, y, d));
+        if (w.logic_layer[n] & kNotPlainGround) return false;
+        const int32_t nh = w.height_layer[n];
+        if (nh >= h - kStepRise && nh <= h + kStepRise) allowed |= uint8_t(1 << d);
+    }
+    flags = allowed;
+    return true;
+}
+
 bool is_passage_structure(int32_t type) {
     return type == STRUCT_GATE_MAIN || type == STRUCT_GATE_INNER || type == STRUCT_GATE_WOOD ||
            (type >= 41 && type <= 44);
@@ -132,6 +156,10 @@ bool MapSearch::refresh_tile_moves(int32_t y, int32_t tile) {
     const size_t t = size_t(tile);
     w.move_flags_layer[t] = 0;
     const bool passage = is_passage_structure(structure_table.structure_type(w.structure_layer[t]));
+    if (uint8_t flags = 0; plain_ground_moves(w, tile, y, flags)) {
+        w.move_flags_layer[t] = flags;
+        return passage;
+    }
     const uint32_t l = w.logic_layer[t];
     // Off-map tiles never move; their neighbours may lie outside the diamond.
     const TileClass c = (l & LOGIC_OFF_MAP) ? TileClass::none : class_of(l, w.structure_layer[t]);

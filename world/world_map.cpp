@@ -164,8 +164,16 @@ int32_t WorldMap::keep_distance_for_map_size() const {
 }
 
 void WorldMap::clear_layers() {
-    for_each_cleared_layer(*this,
-                           [](auto& layer) { platform::zero_memory(layer.data(), sizeof layer); });
+    // The logic layer is read and written all over straight after (the tile row index reads it,
+    // the diamond's edges are marked in every page of it): it is zeroed in place. Handed back,
+    // each page would come in twice, as the shared zero page for the read and then as a copy for
+    // the write, and that copy waits for every other thread's view of the page to be dropped.
+    for_each_cleared_layer(*this, [this](auto& layer) {
+        if (static_cast<const void*>(&layer) == static_cast<const void*>(&logic_layer))
+            std::memset(layer.data(), 0, sizeof layer);
+        else
+            platform::zero_memory(layer.data(), sizeof layer);
+    });
     for (auto& value : tile_random_layer) {
         random_table.next_secondary();
         value = int16_t(random_table.secondary_value & 0x7FFF);

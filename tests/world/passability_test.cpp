@@ -27,6 +27,8 @@ TEST_F(PassabilityTest, MoveFlagsOfTheCentreTile) {
         {"no corner cut between a building and a wall",
          {".B.", "..#", "..."},
          uint8_t(ALL & ~(N | NE | E))},
+        {"no corner cut between two walls", {".#.", "..#", "..."}, uint8_t(ALL & ~(N | NE | E))},
+        {"a building is not walked into from the ground", {"...", "..B", "..."}, uint8_t(ALL & ~E)},
         {"sea and trees block", {"s.T", "...", "..."}, uint8_t(ALL & ~(NW | NE))},
         {"the middle of a river", {"~~~", "~~~", "~~~"}, 0},
     };
