@@ -4,10 +4,12 @@
 // The scans test the cheap words of a row first (status and type sit together, the tile a
 // little after) so that most rows are passed over without touching their later words.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
+#include "engine/core/cache_requests.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
 #include "structures/structure_table.h"
@@ -185,22 +187,46 @@ namespace {
 
 // The lowest distance + 3 x hunted_by among the rows the filters let through that stand within
 // range of (x, y) and in its region; strictly lower wins, so ties go to the lower row. The first
-// filter reads only the words beside the status, so that most rows cost one cache line.
+// filter reads only the words beside the status, so that most rows cost one cache line. The few
+// rows in range are judged on words spread over the rest of the record: they are gathered a batch
+// at a time, their lines asked for as each is found, and judged in row order once the batch is
+// full, so that their misses overlap with the scan instead of each stopping it.
 template <typename Near, typename Far>
 int32_t best_quarry(const ChimpTable& t, int32_t range, int32_t x, int32_t y, Near near_filter,
                     Far far_filter) {
     if (!map_rows.is_tile_in_play_area(x, y) || !is_on_diamond(x, y)) return 0;
     const int32_t region = region_at(x, y);
     int32_t best = 0, best_score = kNoDistance;
+    constexpr int32_t kBatch = 32;
+    std::array<int32_t, kBatch> batch;
+    std::array<int32_t, kBatch> distances;
+    int32_t held = 0;
+    auto judge = [&] {
+        for (int32_t k = 0; k < held; ++k) {
+            const int32_t row = batch[size_t(k)];
+            const Chimp& c = t[row];
+            if (c.dying != 0 || !huntable(c) || !far_filter(c)) continue;
+            if (region_at(c.tile_x, c.tile_y) != region) continue;
+            const int32_t score = distances[size_t(k)] + kHuntedPenalty * c.hunted_by;
+            if (score < best_score) best = row, best_score = score;
+        }
+        held = 0;
+    };
     for (int32_t row = 1, end = t.scan_end(); row < end; ++row) {
         const Chimp& c = t[row];
         if (c.status != CHIMP_STATUS_ALIVE || !near_filter(c)) continue;
         const int32_t distance = tile_distance(c, x, y);
-        if (distance > range || c.dying != 0 || !huntable(c) || !far_filter(c)) continue;
-        if (region_at(c.tile_x, c.tile_y) != region) continue;
-        const int32_t score = distance + kHuntedPenalty * c.hunted_by;
-        if (score < best_score) best = row, best_score = score;
+        if (distance > range) continue;
+        for (const void* word :
+             {static_cast<const void*>(&c.dying), static_cast<const void*>(&c.inside_building),
+              static_cast<const void*>(&c.ai_status), static_cast<const void*>(&c.ambient),
+              static_cast<const void*>(&c.hunted_by)})
+            ask_to_read(word);
+        batch[size_t(held)] = row;
+        distances[size_t(held)] = distance;
+        if (++held == kBatch) judge();
     }
+    judge();
     return best;
 }
 

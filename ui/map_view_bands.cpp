@@ -268,10 +268,16 @@ void DrawBand::note_reach(int32_t l) {
     reached_right[size_t(l)] = std::max(reached_right[size_t(l)], SpriteBank::watched_right);
 }
 
-void DrawBand::note_cell_reach(int32_t l, int32_t column) {
+void DrawBand::note_cell_reach(int32_t l, int32_t column, int32_t tile) {
     if (!measures_cells || !owns_row(l)) return;
-    cell_reach.push_back({l, column, SpriteBank::watched_up, SpriteBank::watched_down,
-                          SpriteBank::watched_left, SpriteBank::watched_right});
+    const CellReach measured{l,
+                             column,
+                             SpriteBank::watched_up,
+                             SpriteBank::watched_down,
+                             SpriteBank::watched_left,
+                             SpriteBank::watched_right};
+    if (measure_cell) return measure_cell(measured, tile);
+    cell_reach.push_back(measured);
 }
 
 void DrawBand::keep(bool hand_on) {

@@ -125,8 +125,15 @@ void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32
     s.tile_image = image;
     SpriteBank::watch_area(x, s.diamond_top(), x + kMapCellWidth,
                            s.diamond_top() + TERRAIN_TILE_HEIGHT);
-    blit_tile_diamond(frame.target, s,
-                      TerrainDiamond(sprite_bank.image_data(image), kTileDiamondBytes));
+    const TerrainDiamond diamond(sprite_bank.image_data(image), kTileDiamondBytes);
+    if (frame.target.half_size) {
+        // Zoomed out a diamond is every other pixel of every other row: its half form holds them
+        // side by side, a copy a row.
+        blit_tile_diamond_from_form(frame.target, s, diamond,
+                                    sprite_bank.diamond_half_form(image, s.diamond_top() & 1));
+    } else {
+        blit_tile_diamond(frame.target, s, diamond);
+    }
 }
 
 // The run-length part of a tile image above its diamond, which the image has.
@@ -347,6 +354,38 @@ void ask_for_head_figure(int32_t t) {
     for (const void* word : words)
         ask_to_read(word);
 }
+
+// The frame's lines are written first by the cells of the grid rows below the one being walked:
+// their diamonds and strips reach rows no earlier row drew on. Each cell asks for the lines under
+// it in the rows that the grid rows two and three on first reach, so that their first stores find
+// the lines at hand instead of each waiting for its own. Full size and whole rows only (a band
+// drawing some columns walks few cells); a band asks only for its own rows.
+constexpr int32_t kFrameRowsAhead = 16, kFrameRowsAsked = 8;
+struct FrameRowsAhead {
+    const uint16_t* first = nullptr;  // the first row's pixel 0
+    intptr_t stride = 0;
+    int32_t rows = 0;
+    int32_t width = 0;
+    explicit FrameRowsAhead(int32_t row_y) {
+        const BlitTarget& t = frame.target;
+        if (t.half_size || t.pixels == nullptr) return;
+        const RowRange writable = writable_rows(t, false);
+        const int32_t from = std::max(row_y + kFrameRowsAhead, writable.first);
+        const int32_t end = std::min(row_y + kFrameRowsAhead + kFrameRowsAsked, writable.last);
+        if (from >= end) return;
+        first = t.row(from);
+        stride = t.pitch / 2;
+        rows = end - from;
+        width = t.width;
+    }
+    // The lines under the cell whose left edge is at column x.
+    void ask(int32_t x) const {
+        if (x < 0 || x + kMapCellWidth >= width) return;
+        const uint16_t* at = first + x;
+        for (int32_t m = 0; m < rows; ++m, at += stride)
+            ask_to_write(at);
+    }
+};
 
 // The cells of the grid row being drawn that the second and third passes visit.
 thread_local std::vector<int32_t> second_pass, third_pass;
@@ -1326,14 +1365,15 @@ int32_t drawn_rows(const RowWalk& walk) {
 // the cell's own reach apart from the row's.
 class CellDrawing {
 public:
-    explicit CellDrawing(int32_t x) : x_(x), row_reach_(watched()) {
+    CellDrawing(int32_t x, int32_t tile) : x_(x), tile_(tile), row_reach_(watched()) {
         drawing_queues().column_now = x;
         DrawBand::watch_cell(x);
         SpriteBank::watched_up = SpriteBank::watched_down = 0;
         SpriteBank::watched_left = SpriteBank::watched_right = 0;
     }
     ~CellDrawing() {
-        if (DrawBand* band = drawing_band()) band->note_cell_reach(drawing_queues().row_now, x_);
+        if (DrawBand* band = drawing_band())
+            band->note_cell_reach(drawing_queues().row_now, x_, tile_);
         SpriteBank::watched_up = std::max(SpriteBank::watched_up, row_reach_[0]);
         SpriteBank::watched_down = std::max(SpriteBank::watched_down, row_reach_[1]);
         SpriteBank::watched_left = std::max(SpriteBank::watched_left, row_reach_[2]);
@@ -1348,6 +1388,7 @@ private:
                 SpriteBank::watched_right};
     }
     int32_t x_;
+    int32_t tile_;
     std::array<int32_t, 4> row_reach_;
 };
 
@@ -1432,6 +1473,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         const int32_t x0 = v.row_start_x + (long_row ? 0 : 16);
         const int32_t row_y = grid_row_y(l);
         const int32_t cells = walk.cells(l);
+        const FrameRowsAhead rows_ahead(row_y);
         // What each cell's drawing read of the counters is noted by the cell.
         auto note_reads = [&](int32_t i) {
             if (animation_words_read == 0) return;
@@ -1451,7 +1493,8 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
             prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
                                  grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
             ask_for_head_figure(grid_cell(p + first_col + i + kFigureRecordCells));
-            if (some_columns && !cell_reaches.cell.empty())
+            if (!some_columns) rows_ahead.ask(x0 + 32 * i);
+            if ((some_columns || (band && band->measure_cell)) && !cell_reaches.cell.empty())
                 if (const int32_t ahead = grid_cell(p + first_col + i + kPrefetchLayerCells / 2);
                     ahead > 0 && ahead < kTileCount)
                     ask_to_read(&cell_reaches.cell[size_t(ahead)]);
@@ -1465,7 +1508,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
             const int32_t q = p + first_col + i;
             const int32_t front = i >= 3 && i < cells - 3 && l + 4 < v.view_rows ? q : -1;
             {
-                const CellDrawing cell(x0 + 32 * i);
+                const CellDrawing cell(x0 + 32 * i, t);
                 pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
             }
             if (some_columns) band->note_cell_drawn(l, x0 + 32 * i);
@@ -1486,7 +1529,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
             const bool inner = i >= 2 && i < cells - 2;
             const int32_t row = w.structure_layer[size_t(t)];
             {
-                const CellDrawing cell(x0 + 32 * i);
+                const CellDrawing cell(x0 + 32 * i, t);
                 if (row > 0 && row < kViewStructureRows && l < v.view_rows && inner &&
                     first_col + i > 4)
                     count_structure_tile(row);
@@ -1497,8 +1540,9 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         for (int32_t k = 0; !frame.plan_view && k < third_count; ++k) {
             const int32_t i = third_pass[size_t(k)];
             {
-                const CellDrawing cell(x0 + 32 * i);
-                pass_3(grid_cell(p + first_col + i), x0 + 32 * i, row_y);
+                const int32_t t = grid_cell(p + first_col + i);
+                const CellDrawing cell(x0 + 32 * i, t);
+                pass_3(t, x0 + 32 * i, row_y);
             }
             note_reads(i);
         }
@@ -1654,6 +1698,8 @@ struct BandRun {
     std::vector<uint8_t> changed_rows{};
     // The bands measure each cell's reach (see cells_measured).
     bool measure_cells = true;
+    // A frame drawn whole: the measures go straight into the cells' records as they are taken.
+    bool measures_whole = false;
 };
 
 // Whether the frames of the view's zoom measure how far each cell's drawing reaches. Only a frame
@@ -1716,6 +1762,31 @@ int32_t cell_tile(const RowWalk& walk, int32_t l, int32_t column) {
     return t > 0 && t < kTileCount ? t : 0;
 }
 
+// A cell's record takes a measure of frame `frame`: anew, or raising what it holds.
+void take_measure(CellReaches::Cell& cell, const DrawBand::CellReach& r, uint32_t frame,
+                  bool anew) {
+    const std::array<int32_t, 4> measured = {r.up, r.down, r.left, r.right};
+    for (size_t e = 0; e < measured.size(); ++e) {
+        const auto v = int16_t(std::clamp<int32_t>(measured[e], 0, INT16_MAX));
+        cell.reach[e] = anew ? v : std::max(cell.reach[e], v);
+    }
+    cell.frame = frame;
+}
+
+// The walk a band of a frame drawn whole measures its cells on (DrawBand::measure_cell).
+thread_local const RowWalk* measured_walk = nullptr;
+
+// A measure taken while a frame is drawn whole, written into the tile's record at once: the
+// frame's first measure of the cell replaces what the record held, later ones raise it.
+void measure_cell_now(const DrawBand::CellReach& r, int32_t tile) {
+    const DrawBand* band = drawing_band();
+    if (!band || !measured_walk) return;
+    const int32_t t = tile >= 0 ? tile : cell_tile(*measured_walk, r.row, r.column);
+    if (t <= 0 || t >= kTileCount) return;
+    CellReaches::Cell& cell = cell_reaches.cell[size_t(t)];
+    take_measure(cell, r, band->frame_number, cell.frame != band->frame_number);
+}
+
 // Takes in what the bands of `run` measured of each cell: anew for a frame drawn whole, raising
 // the kept measures for one drawn in part. False when a changed cell reached farther than it was
 // let. The cells of a grid row lie a map row apart, so each record lands on a line of its own:
@@ -1744,23 +1815,19 @@ bool keep_cell_reaches(const BandRun& run, bool whole) {
             if (t == 0) continue;
             const DrawBand::CellReach& r = records[j];
             const size_t i = size_t(t);
-            CellReaches::Cell& cell = c.cell[i];
-            const bool anew = cell.frame != run.frame_number && (whole || !c.known(t));
+            take_measure(c.cell[i], r, run.frame_number,
+                         c.cell[i].frame != run.frame_number && (whole || !c.known(t)));
             const std::array<int32_t, 4> measured = {r.up, r.down, r.left, r.right};
-            for (size_t e = 0; e < measured.size(); ++e) {
-                const auto v = int16_t(std::clamp<int32_t>(measured[e], 0, INT16_MAX));
-                cell.reach[e] = anew ? v : std::max(cell.reach[e], v);
-            }
             if (!whole && c.allowed_frame[i] == run.frame_number)
                 for (size_t e = 0; e < measured.size(); ++e)
                     if (measured[e] > c.allowed[i][e]) within = false;
-            cell.frame = run.frame_number;
         }
     }
     return within;
 }
 
-// After a frame drawn whole: the cells' measures are this frame's, or none counts.
+// After a frame drawn whole: the cells' measures are this frame's, or none counts. The bands of
+// such a frame wrote them as they took them (measure_cell_now); any kept in a list are taken in.
 void keep_measures(const BandRun& run) {
     if (!run.measure_cells) {
         cell_reaches.valid_since = 0;
@@ -1817,6 +1884,8 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
         b.changed_rows.clear();
     else
         b.changed_rows = run.changed_rows;
+    b.measure_cell = run.measure_cells && run.measures_whole ? measure_cell_now : nullptr;
+    measured_walk = &run.walk;
     set_drawing_band(&b);
     SpriteBank::use_drawing_words(words);
     SpriteBank::map_band_first = b.first_row;
@@ -1829,6 +1898,8 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     b.queues.phase = 1;
     fires_this_frame = 0;
     walk_rows(run.walk, 0, run.rows, &run.fires);
+    b.measure_cell = nullptr;
+    measured_walk = nullptr;
     SpriteBank::watching = false;
     SpriteBank::map_band_first = INT32_MIN / 2;
     SpriteBank::map_band_last = INT32_MAX / 2;
@@ -1930,6 +2001,8 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
                     fires_before_rows(walk, rows),
                     frame_number};
         run.measure_cells = cells_measured(v);
+        run.measures_whole = true;
+        if (run.measure_cells) cell_reaches.make();
         reach_allowed(run);
         draw_bands(run, false);
         keep_measures(run);
@@ -1952,6 +2025,9 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     }
     BandRun run{walk, rows, {}, {}, {}, {}, fires_before_rows(walk, rows), frame_number};
     run.measure_cells = cells_measured(v);
+    run.measures_whole = true;
+    // Made before the bands' threads write into it.
+    if (run.measure_cells) cell_reaches.make();
     reach_allowed(run);
     for (int32_t k = 0; k < n; ++k) {
         run.first.push_back(k == 0 ? INT32_MIN / 2 : splits[size_t(k)]);
@@ -2372,18 +2448,21 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     // past them) is the last frame's picture again, as the last present showed it.
     if (!run.columns.empty()) {
         ++v.frames_drawn_in_columns;
-        // A cell drawn reaches its columns, and its drawing lies within how far its row is taken
-        // to reach: beside the columns no farther than this.
-        int32_t beside = 0;
-        for (int32_t l = 0; l < rows; ++l)
-            beside = std::max(beside, run.left[size_t(l)] + kMapCellWidth + run.right[size_t(l)]);
         for (size_t k = 0; k < run.first.size(); ++k) {
             const std::vector<std::pair<int32_t, int32_t>>& columns = run.columns[k];
             if (columns.empty()) continue;
+            const DrawBand& b = drawing_band_number(int32_t(k));
             if (run.slices[k].size() > 1) {
-                restore_beside_slices(drawing_band_number(int32_t(k)), clip_rows, scale);
+                restore_beside_slices(b, clip_rows, scale);
                 continue;
             }
+            // A cell drawn reaches its columns, and its drawing lies within how far its row is
+            // taken to reach: beside the columns no farther than the rows the band walked reach.
+            int32_t beside = 0;
+            for (int32_t l = 0; l < rows; ++l)
+                if (size_t(l) >= b.walks.size() || b.walks[size_t(l)])
+                    beside = std::max(beside,
+                                      run.left[size_t(l)] + kMapCellWidth + run.right[size_t(l)]);
             const int32_t first = std::max(0, run.first[k]) / scale;
             const int32_t last = std::min(clip_rows, run.last[k]) / scale;
             for (size_t c = 0; c < columns.size(); ++c) {
@@ -3204,8 +3283,11 @@ uint32_t animation_moved(const std::array<uint64_t, kAnimationWords>& a,
 // from the next even when nothing else does.
 uint64_t carried_words(const MapView& v) {
     Digest d;
-    for (const ChimpViewWords& c : v.chimp_words)
-        d.add(uint16_t(c.vanish));
+    // The fade counters side by side, digested as one run: word by word, each waits on the last.
+    static std::array<int16_t, kViewChimpRows> vanish;
+    for (size_t i = 0; i < vanish.size(); ++i)
+        vanish[i] = v.chimp_words[i].vanish;
+    d.add_object(vanish);
     d.add_object(v.chimp_bubbles_seen);
     d.add_object(v.chimp_alerts_seen);
     d.add_object(v.structure_icons_seen);

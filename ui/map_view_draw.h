@@ -151,6 +151,10 @@ struct DrawBand {
         int32_t up, down, left, right;
     };
     std::vector<CellReach> cell_reach;
+    // While a frame is drawn whole each measure goes straight into the view's record of the cell's
+    // tile as it is taken (the tile given, or -1: found from the cell's place), not into cell_reach
+    // for after the frame: the band's own rows are its alone, so no other band writes those tiles.
+    void (*measure_cell)(const CellReach& measured, int32_t tile) = nullptr;
     bool measures_cells = true;  // this frame's cells are measured
     // The columns (full-size, left .. right - 1, in order) this band draws anew; none: every
     // column. The cells whose drawing reaches none of them are passed over: what a cell finds is
@@ -200,8 +204,8 @@ struct DrawBand {
     void watch_from(int32_t l);
     void note_reach(int32_t l);
     // Notes what the draws since the cell at `column` of grid row l began reached, when the row is
-    // the band's own.
-    void note_cell_reach(int32_t l, int32_t column);
+    // the band's own. `tile`: the cell's tile when the caller knows it, else -1.
+    void note_cell_reach(int32_t l, int32_t column, int32_t tile = -1);
     // The edges of the cell whose drawing is measured from here on.
     static void watch_cell(int32_t x);
     // Writes back what the band's own rows changed and found. `hand_on`: the sound sources and

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "engine/gfx/blend_tables.h"
 
 // One decoder walks the run-length data for every blitter; what a blitter does to a pixel is a
@@ -231,6 +235,65 @@ inline uint16_t load16(const uint8_t* p) {
     return v;
 }
 
+#if defined(__x86_64__)
+// Full-size lines of a palette image's span form drawn 32 pixels a step: the indexes of up to 32
+// pixels are loaded under a mask, looked up in the palette held in eight registers (64 entries
+// a permute, picked by the index's top two bits), and stored under the same mask, so that a span
+// of any length up to 32 costs the same few instructions and no branch on its length.
+[[gnu::target("avx512f,avx512bw,avx512vl")]] void draw_palette_lines_wide(
+    uint16_t* row, intptr_t stride, const uint8_t* spans, int32_t line, int32_t height,
+    const uint16_t* palette) {
+    const __m512i t0 = _mm512_loadu_si512(palette), t1 = _mm512_loadu_si512(palette + 32);
+    const __m512i t2 = _mm512_loadu_si512(palette + 64), t3 = _mm512_loadu_si512(palette + 96);
+    const __m512i t4 = _mm512_loadu_si512(palette + 128), t5 = _mm512_loadu_si512(palette + 160);
+    const __m512i t6 = _mm512_loadu_si512(palette + 192), t7 = _mm512_loadu_si512(palette + 224);
+    const __m512i bit6 = _mm512_set1_epi16(0x40), bit7 = _mm512_set1_epi16(0x80);
+    for (; height > 0; --height, ++line, row += stride) {
+        uint32_t at;
+        std::memcpy(&at, spans + size_t(line) * 4, 4);
+        const uint8_t* p = spans + at;
+        uint16_t count;
+        std::memcpy(&count, p, 2);
+        p += 2;
+        for (int32_t k = 0; k < count; ++k) {
+            uint16_t column, n;
+            std::memcpy(&column, p, 2);
+            std::memcpy(&n, p + 2, 2);
+            const uint8_t* s = p + 4;
+            uint16_t* d = row + column;
+            p += 4 + n;
+            for (int32_t left = n; left > 0; left -= 32, s += 32, d += 32) {
+                const __mmask32 m = left >= 32 ? ~__mmask32(0) : (__mmask32(1) << left) - 1;
+                const __m512i idx = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, s));
+                const __m512i low = _mm512_mask_blend_epi16(_mm512_test_epi16_mask(idx, bit6),
+                                                            _mm512_permutex2var_epi16(t0, idx, t1),
+                                                            _mm512_permutex2var_epi16(t2, idx, t3));
+                const __m512i high = _mm512_mask_blend_epi16(
+                    _mm512_test_epi16_mask(idx, bit6), _mm512_permutex2var_epi16(t4, idx, t5),
+                    _mm512_permutex2var_epi16(t6, idx, t7));
+                _mm512_mask_storeu_epi16(
+                    d, m, _mm512_mask_blend_epi16(_mm512_test_epi16_mask(idx, bit7), low, high));
+            }
+        }
+    }
+}
+
+#endif
+
+// Whether full-size palette spans are drawn by draw_palette_lines_wide: where the processor has
+// the registers, unless a test asked for the pixel-at-a-time drawing.
+bool wide_spans_allowed = true;
+bool wide_palette_lines() {
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx512f") &&
+                             __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vl");
+    return wide && wide_spans_allowed;
+#else
+    return false;
+#endif
+}
+
 // The lines of a palette image's span form (rle_palette_spans), clipped and scaled as draw_lines
 // does; each span is a stretch of palette indexes drawn in one loop.
 template <class Op>
@@ -258,6 +321,13 @@ void draw_span_lines(const BlitTarget& t, int32_t x, int32_t y, int32_t height, 
         }
     };
     if (!half) {
+#if defined(__x86_64__)
+        if constexpr (std::is_same_v<Op, PaletteOp>) {
+            if (wide_palette_lines())
+                return draw_palette_lines_wide(t.row(y) + x, t.pitch / 2, spans, line, height,
+                                               op.palette);
+        }
+#endif
         for (; height > 0; --height, ++line, ++y) {
             uint16_t* row = t.row(y) + x;
             each_span(line, [&](int32_t column, int32_t n, const uint8_t* s) {
@@ -464,6 +534,10 @@ void blit_rle_glyph_shaded(const BlitTarget& target, int32_t x, int32_t y, const
     with_pixel_format(target.pixel_format, [&]<class F>(F) {
         decode(target, x, y, sprite, GlyphShadedOp<F>{colour, 32 - level}, Scale::full);
     });
+}
+
+void allow_wide_palette_spans(bool allowed) {
+    wide_spans_allowed = allowed;
 }
 
 // Palette images draw at half scale from a counter that starts at x's lowest bit, so an image at

@@ -37,6 +37,9 @@ void blit_rle_glyph_shaded(const BlitTarget& target, int32_t x, int32_t y, const
 // 8-bit image through a palette. Honours half scale.
 void blit_rle_palette(const BlitTarget& target, int32_t x, int32_t y, const RleSprite& sprite,
                       Palette palette);
+// Full-size palette spans are drawn 32 pixels a step with the processor's 512-bit registers where
+// it has them; not allowed, a pixel at a time. Both give the same pixels (the tests draw both).
+void allow_wide_palette_spans(bool allowed);
 // The palette image blended at the level; level 32 draws nothing. Honours half scale.
 void blit_rle_palette_shaded(const BlitTarget& target, int32_t x, int32_t y,
                              const RleSprite& sprite, Palette palette, int32_t level);

@@ -146,6 +146,24 @@ TEST_F(ChimpQueryTest, EnemiesNearAreOfAnotherTeamAndNotAnimals) {
     EXPECT_EQ(chimp_table.find_enemy_chimp_near(10, kX, kY, 1), far);
 }
 
+// More enemies in range than the scan judges at a time: the lowest score still wins wherever it
+// lies among them, the last few included, and of equal scores the lowest row.
+TEST_F(ChimpQueryTest, AmongManyEnemiesInRangeTheLowestScoreThenTheLowestRowWins) {
+    players.game_state.team_of_player = {0, 1, 2, 1, 4, 5, 6, 7, 8};
+    std::vector<int32_t> enemies;
+    for (int32_t i = 0; i < 70; ++i) {
+        const bool near = i == 40 || i == 66;
+        enemies.push_back(live(CHIMP_SPEARMAN, near ? kX + 3 : kX + 8, kY + i % 3, 2));
+    }
+    EXPECT_EQ(chimp_table.find_enemy_chimp_near(10, kX, kY, 1), enemies[40]);
+    chimp_table[enemies[40]].dying = 1;
+    EXPECT_EQ(chimp_table.find_enemy_chimp_near(10, kX, kY, 1), enemies[66]) << "one of the last";
+    chimp_table[enemies[66]].inside_building = 1;
+    EXPECT_EQ(chimp_table.find_enemy_chimp_near(10, kX, kY, 1), enemies[0]) << "ties: lowest row";
+    chimp_table[enemies[0]].hunted_by = 1;
+    EXPECT_EQ(chimp_table.find_enemy_chimp_near(10, kX, kY, 1), enemies[1]);
+}
+
 TEST_F(ChimpQueryTest, AHuntStartsOnlyForAFreeHunterAndALivePrey) {
     const int32_t wolf = live(CHIMP_WOLF, kX, kY, 0);
     const int32_t deer = live(CHIMP_DEER, kX + 4, kY, 0);

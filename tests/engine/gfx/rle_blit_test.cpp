@@ -220,14 +220,17 @@ TEST_P(RleBlitFormats, PaletteAndPaletteShaded) {
 }
 
 // A palette image drawn from its span form matches the run-length drawing pixel for pixel:
-// spans merging copy and fill runs, lines with gaps, empty lines, runs past 32 pixels; at full and
-// half scale, with top and bottom clips, odd and even x, plain and shaded.
+// spans merging copy and fill runs, lines with gaps, empty lines, runs past 32 pixels, spans past
+// 32 and 64; at full and half scale, with top and bottom clips, odd and even x, plain and shaded;
+// full-size spans drawn with the wide registers (where the processor has them) and a pixel at a
+// time.
 TEST_P(RleBlitFormats, PaletteSpansDrawAsTheRuns) {
     constexpr int32_t w = 70, h = 9;
     std::vector<uint16_t> pixels(size_t(w) * h, 0);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
-            if (y == 4 || (x + y) % 23 == 0 || (y % 3 == 1 && x > 60)) continue;  // transparent
+            // Transparent; lines 6 and 7 hold spans of 70 and 61 pixels.
+            if (y == 4 || (y < 6 && (x + y) % 23 == 0) || (y % 3 == 1 && x > 60)) continue;
             pixels[size_t(y * w + x)] = uint16_t(x % 11 < 5 ? 7 : 1 + (x * 7 + y) % 200);
         }
     const std::vector<uint8_t> data = rle_encode(pixels, w, h, 0, 1);
@@ -240,26 +243,31 @@ TEST_P(RleBlitFormats, PaletteSpansDrawAsTheRuns) {
         bool half;
         int32_t level;
     };
-    for (const Case& k :
-         {Case{3, 2, 0, 40, false, 0}, Case{0, -3, 0, 40, false, 0}, Case{5, 1, 4, 8, false, 12},
-          Case{3, 2, 0, 40, true, 0}, Case{4, -3, 0, 40, true, 0}, Case{7, 3, 5, 12, true, 20}}) {
-        SCOPED_TRACE(::testing::Message() << "x " << k.x << " y " << k.y << " half " << k.half);
-        std::array<Canvas, 2> c{Canvas(80, 20, format(), 0x1234), Canvas(80, 20, format(), 0x1234)};
-        for (int32_t i = 0; i < 2; ++i) {
-            c[i].target.first_row = k.first_row;
-            c[i].target.last_row = k.last_row;
-            c[i].target.half_size = k.half;
-            RleSprite s{w, h, data, 1, i ? spans.data() : nullptr};
-            if (k.level) {
-                blit_rle_palette_shaded(c[i].target, k.x, k.y, s, palette, k.level);
-            } else {
-                blit_rle_palette(c[i].target, k.x, k.y, s, palette);
+    for (const bool wide : {true, false})
+        for (const Case& k : {Case{3, 2, 0, 40, false, 0}, Case{0, -3, 0, 40, false, 0},
+                              Case{5, 1, 4, 8, false, 12}, Case{3, 2, 0, 40, true, 0},
+                              Case{4, -3, 0, 40, true, 0}, Case{7, 3, 5, 12, true, 20}}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "x " << k.x << " y " << k.y << " half " << k.half << " wide " << wide);
+            allow_wide_palette_spans(wide);
+            std::array<Canvas, 2> c{Canvas(80, 20, format(), 0x1234),
+                                    Canvas(80, 20, format(), 0x1234)};
+            for (int32_t i = 0; i < 2; ++i) {
+                c[i].target.first_row = k.first_row;
+                c[i].target.last_row = k.last_row;
+                c[i].target.half_size = k.half;
+                RleSprite s{w, h, data, 1, i ? spans.data() : nullptr};
+                if (k.level) {
+                    blit_rle_palette_shaded(c[i].target, k.x, k.y, s, palette, k.level);
+                } else {
+                    blit_rle_palette(c[i].target, k.x, k.y, s, palette);
+                }
             }
+            EXPECT_EQ(c[0].visible(), c[1].visible());
+            EXPECT_NE(c[0].count(0x1234), 80 * 20);
+            EXPECT_TRUE(c[1].guard_intact());
         }
-        EXPECT_EQ(c[0].visible(), c[1].visible());
-        EXPECT_NE(c[0].count(0x1234), 80 * 20);
-        EXPECT_TRUE(c[1].guard_intact());
-    }
+    allow_wide_palette_spans(true);
     // Data that does not hold whole lines has no span form.
     EXPECT_TRUE(rle_palette_spans({data.data(), data.size() / 2}, w, h).empty());
     EXPECT_TRUE(rle_palette_spans(data, w - 5, h).empty());
