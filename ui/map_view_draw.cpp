@@ -125,8 +125,15 @@ void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32
     s.tile_image = image;
     SpriteBank::watch_area(x, s.diamond_top(), x + kMapCellWidth,
                            s.diamond_top() + TERRAIN_TILE_HEIGHT);
-    blit_tile_diamond(frame.target, s,
-                      TerrainDiamond(sprite_bank.image_data(image), kTileDiamondBytes));
+    const TerrainDiamond diamond(sprite_bank.image_data(image), kTileDiamondBytes);
+    if (frame.target.half_size) {
+        // Zoomed out a diamond is every other pixel of every other row: its half form holds them
+        // side by side, a copy a row.
+        blit_tile_diamond_from_form(frame.target, s, diamond,
+                                    sprite_bank.diamond_half_form(image, s.diamond_top() & 1));
+    } else {
+        blit_tile_diamond(frame.target, s, diamond);
+    }
 }
 
 // The run-length part of a tile image above its diamond, which the image has.
@@ -2441,18 +2448,21 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     // past them) is the last frame's picture again, as the last present showed it.
     if (!run.columns.empty()) {
         ++v.frames_drawn_in_columns;
-        // A cell drawn reaches its columns, and its drawing lies within how far its row is taken
-        // to reach: beside the columns no farther than this.
-        int32_t beside = 0;
-        for (int32_t l = 0; l < rows; ++l)
-            beside = std::max(beside, run.left[size_t(l)] + kMapCellWidth + run.right[size_t(l)]);
         for (size_t k = 0; k < run.first.size(); ++k) {
             const std::vector<std::pair<int32_t, int32_t>>& columns = run.columns[k];
             if (columns.empty()) continue;
+            const DrawBand& b = drawing_band_number(int32_t(k));
             if (run.slices[k].size() > 1) {
-                restore_beside_slices(drawing_band_number(int32_t(k)), clip_rows, scale);
+                restore_beside_slices(b, clip_rows, scale);
                 continue;
             }
+            // A cell drawn reaches its columns, and its drawing lies within how far its row is
+            // taken to reach: beside the columns no farther than the rows the band walked reach.
+            int32_t beside = 0;
+            for (int32_t l = 0; l < rows; ++l)
+                if (size_t(l) >= b.walks.size() || b.walks[size_t(l)])
+                    beside = std::max(beside,
+                                      run.left[size_t(l)] + kMapCellWidth + run.right[size_t(l)]);
             const int32_t first = std::max(0, run.first[k]) / scale;
             const int32_t last = std::min(clip_rows, run.last[k]) / scale;
             for (size_t c = 0; c < columns.size(); ++c) {
@@ -3273,8 +3283,11 @@ uint32_t animation_moved(const std::array<uint64_t, kAnimationWords>& a,
 // from the next even when nothing else does.
 uint64_t carried_words(const MapView& v) {
     Digest d;
-    for (const ChimpViewWords& c : v.chimp_words)
-        d.add(uint16_t(c.vanish));
+    // The fade counters side by side, digested as one run: word by word, each waits on the last.
+    static std::array<int16_t, kViewChimpRows> vanish;
+    for (size_t i = 0; i < vanish.size(); ++i)
+        vanish[i] = v.chimp_words[i].vanish;
+    d.add_object(vanish);
     d.add_object(v.chimp_bubbles_seen);
     d.add_object(v.chimp_alerts_seen);
     d.add_object(v.structure_icons_seen);

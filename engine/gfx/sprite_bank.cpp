@@ -911,13 +911,19 @@ const uint8_t* SpriteBank::prepared_form(int32_t g, const RleSprite& sprite, int
     });
 }
 
-// A strip's half form is never empty, so none is marked as having none.
-const uint8_t* SpriteBank::make_strip_half_form(int32_t g, int32_t parity) const {
+// Neither form is ever empty, so no image is marked as having none.
+const uint8_t* SpriteBank::make_row_form(int32_t g, int32_t kind) const {
     if (g <= 0 || g >= next_image || g >= kMaxImages) return nullptr;
-    return make_prepared_form(g, kStripHalfFormKind + parity, [&] {
-        return ::strip_half_form(StripImage{{image_data(g), size_t(image_sizes[size_t(g)])},
-                                            image_headers[size_t(g)].height},
-                                 parity);
+    const std::span<const uint8_t> bytes{image_data(g), size_t(image_sizes[size_t(g)])};
+    const int32_t parity = (kind - kStripHalfFormKind) & 1;
+    if (kind >= kDiamondHalfFormKind) {
+        if (bytes.size() < size_t(kTileDiamondBytes)) return nullptr;
+        return make_prepared_form(g, kind, [&] {
+            return ::diamond_half_form(TerrainDiamond(bytes.data(), kTileDiamondBytes), parity);
+        });
+    }
+    return make_prepared_form(g, kind, [&] {
+        return ::strip_half_form(StripImage{bytes, image_headers[size_t(g)].height}, parity);
     });
 }
 

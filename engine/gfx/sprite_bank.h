@@ -210,10 +210,10 @@ struct SpriteBank {
     mutable uint8_t* palette_span_free = nullptr;  // the unused end of the last block
     mutable size_t palette_span_room = 0;
     // The prepared forms by image and kind (the half forms by column parity, the run form, then
-    // the strip half forms by row parity), made and kept as the span forms are, under the same
-    // lock; `prepared_images` the images that have one.
-    static constexpr int32_t kStripHalfFormKind = 3;
-    mutable std::array<std::array<std::atomic<const uint8_t*>, 5>, kMaxImages> prepared_forms;
+    // the strip and the diamond half forms by row parity), made and kept as the span forms are,
+    // under the same lock; `prepared_images` the images that have one.
+    static constexpr int32_t kStripHalfFormKind = 3, kDiamondHalfFormKind = 5;
+    mutable std::array<std::array<std::atomic<const uint8_t*>, 7>, kMaxImages> prepared_forms;
     mutable std::vector<int32_t> prepared_images;
     mutable std::vector<std::unique_ptr<uint8_t[]>> prepared_blocks;
     mutable uint8_t* prepared_free = nullptr;
@@ -334,7 +334,16 @@ struct SpriteBank {
                     prepared_forms[size_t(g)][size_t(kStripHalfFormKind + (parity & 1))].load(
                         std::memory_order_acquire))
                 return form;
-        return make_strip_half_form(g, parity & 1);
+        return make_row_form(g, kStripHalfFormKind + (parity & 1));
+    }
+    // The same for terrain image g's diamond (diamond_half_form); null also when g has none.
+    const uint8_t* diamond_half_form(int32_t g, int32_t parity) const {
+        if (g > 0 && g < kMaxImages)
+            if (const uint8_t* form =
+                    prepared_forms[size_t(g)][size_t(kDiamondHalfFormKind + (parity & 1))].load(
+                        std::memory_order_acquire))
+                return form;
+        return make_row_form(g, kDiamondHalfFormKind + (parity & 1));
     }
     void trim_prepared_forms();
     void forget_prepared_forms();
@@ -403,7 +412,8 @@ private:
     void clear_palette_spans();
     // A half form (kind 0, 1: the column parity) or run form (kind 2) of image g.
     const uint8_t* prepared_form(int32_t g, const RleSprite& sprite, int32_t kind) const;
-    const uint8_t* make_strip_half_form(int32_t g, int32_t parity) const;
+    // Makes a strip or diamond half form (kStripHalfFormKind, kDiamondHalfFormKind + parity).
+    const uint8_t* make_row_form(int32_t g, int32_t kind) const;
     // Makes and keeps image g's form of the kind from make()'s bytes, unless another thread did.
     template <class Make>
     const uint8_t* make_prepared_form(int32_t g, int32_t kind, Make make) const;

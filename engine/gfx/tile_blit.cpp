@@ -187,6 +187,37 @@ void for_diamond_rows(const BlitTarget& map, const TileDrawState& state, Terrain
     }
 }
 
+// A diamond's half form (diamond_half_form): the parity of the diamond tops it is for, then for
+// each row r of that parity, the r / 2-th row of 16 pixels (the last ones unused) holding the
+// row's every other pixel from its first, as the half scale draws them.
+constexpr size_t kDiamondHalfHeadBytes = 16, kDiamondHalfRowBytes = 32;
+
+// Copies `Bytes` bytes (2 to 32, even) in at most two moves of one size, overlapping.
+template <size_t Bytes>
+void copy_in_two_moves(uint16_t* to, const uint8_t* from) {
+    auto* d = reinterpret_cast<uint8_t*>(to);
+    constexpr size_t move = Bytes >= 16 ? 16 : Bytes >= 8 ? 8 : Bytes >= 4 ? 4 : 2;
+    std::memcpy(d, from, move);
+    if constexpr (Bytes > move) std::memcpy(d + Bytes - move, from + Bytes - move, move);
+}
+
+// A diamond wholly inside the buffer from its half form, every row a copy of a constant length.
+template <int32_t Odd>
+void put_diamond_from_half_form(uint16_t* top_left, intptr_t stride, const uint8_t* rows) {
+    [&]<int32_t... R>(std::integer_sequence<int32_t, R...>) {
+        auto one = [&](auto r) {
+            if constexpr (r() % 2 == Odd) {
+                constexpr DiamondRow dr = diamond_rows[size_t(r())];
+                copy_in_two_moves<size_t((dr.count + 1) / 2) * 2>(
+                    top_left + (r() + Odd) / 2 * stride + dr.start / 2,
+                    rows + size_t(r() / 2) * kDiamondHalfRowBytes);
+            }
+        };
+        (one(std::integral_constant<int32_t, R>{}), ...);
+    }
+    (std::make_integer_sequence<int32_t, TERRAIN_TILE_HEIGHT>{});
+}
+
 // The same, pixel by pixel.
 template <class Put>
 void for_diamond_pixels(const BlitTarget& map, const TileDrawState& state, TerrainDiamond diamond,
@@ -725,6 +756,41 @@ void blit_tile_diamond(const BlitTarget& map, const TileDrawState& state, Terrai
                              copy_even_pixels(row, source, n);
                          }
                      });
+}
+
+void blit_tile_diamond_from_form(const BlitTarget& map, const TileDrawState& state,
+                                 TerrainDiamond diamond, const uint8_t* half_form) {
+    const int32_t top = state.diamond_top();
+    if (half_form != nullptr && map.half_size && map.pixels != nullptr &&
+        load_pixel16(half_form) == (top & 1)) {
+        const RowRange clip = clip_rows(map, true);
+        const int32_t end = std::min(2 * map.height, map.band_last);
+        if (top >= clip.first && top < clip.last && top >= map.band_first &&
+            top + TERRAIN_TILE_HEIGHT <= end && state.tile_x >= 0 &&
+            int64_t(state.tile_x / 2) + TERRAIN_TILE_WIDTH / 2 <= map.width) {
+            uint16_t* top_left = map.row(top / 2) + state.tile_x / 2;
+            const uint8_t* rows = half_form + kDiamondHalfHeadBytes;
+            if (top & 1) {
+                put_diamond_from_half_form<1>(top_left, map.pitch / 2, rows);
+            } else {
+                put_diamond_from_half_form<0>(top_left, map.pitch / 2, rows);
+            }
+            return;
+        }
+    }
+    blit_tile_diamond(map, state, diamond);
+}
+
+std::vector<uint8_t> diamond_half_form(TerrainDiamond diamond, int32_t parity) {
+    std::vector<uint8_t> form(kDiamondHalfHeadBytes + 8 * kDiamondHalfRowBytes, 0);
+    form[0] = uint8_t(parity & 1);
+    for (int32_t r = parity & 1; r < TERRAIN_TILE_HEIGHT; r += 2) {
+        uint8_t* row = form.data() + kDiamondHalfHeadBytes + size_t(r / 2) * kDiamondHalfRowBytes;
+        const uint8_t* source = diamond.data() + diamond_row_bytes[size_t(r)];
+        for (int32_t i = 0; i < (diamond_rows[size_t(r)].count + 1) / 2; ++i)
+            std::memcpy(row + 2 * i, source + 4 * i, 2);
+    }
+    return form;
 }
 
 void blit_tile_diamond_blended(const BlitTarget& map, const TileDrawState& state,

@@ -56,6 +56,14 @@ using TerrainDiamond = std::span<const uint8_t, TERRAIN_DIAMOND_BYTES>;
 
 // Copies the diamond when its top row lies inside the row clip range; all 16 rows are drawn.
 void blit_tile_diamond(const BlitTarget& map, const TileDrawState& state, TerrainDiamond diamond);
+// The same, drawn at half scale from `half_form`, diamond_half_form(diamond, the parity of the
+// diamond's top row), when the diamond lies wholly inside the band and the buffer; else, or
+// without a form, as above. The pixels are the same either way.
+void blit_tile_diamond_from_form(const BlitTarget& map, const TileDrawState& state,
+                                 TerrainDiamond diamond, const uint8_t* half_form);
+// A diamond laid out for drawing at half scale, for diamonds whose top row lies on map rows of
+// `parity`: the eight rows the half scale draws, each row's pixels side by side.
+std::vector<uint8_t> diamond_half_form(TerrainDiamond diamond, int32_t parity);
 // The same, blended over the map buffer: T[32 - level](s) + T[level](d).
 void blit_tile_diamond_blended(const BlitTarget& map, const TileDrawState& state,
                                TerrainDiamond diamond, int32_t level);

@@ -178,6 +178,48 @@ TEST_P(TileBlitFormats, DiamondPixelsAtBothSizesFromEitherRowParity) {
         }
 }
 
+// A half-scale diamond drawn from its half form is the diamond drawn from its pixels, from
+// either row parity, in any column, clip and band and against the buffer's foot; a form made for
+// the other parity is not used.
+TEST(TileBlitDiamonds, HalfFormsDrawWhatTheDiamondsDraw) {
+    std::mt19937 rng(16);
+    auto pick = [&](int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(rng);
+    };
+    for (int32_t round = 0; round < 3000; ++round) {
+        std::vector<uint16_t> d(256);
+        for (uint16_t& p : d)
+            p = uint16_t(pick(1, 0xFFFF));
+        const TerrainDiamond diamond(bytes_of(d).first<512>());
+        const int32_t width = pick(15, 30), height = pick(1, 20), rows = 2 * height;
+        TileDrawState s{};
+        s.tile_x = pick(0, 2 * (width - 15) + 1);
+        s.tile_row_origin = pick(-20, 20);
+        const int32_t top = pick(-18, rows + 2);
+        s.tile_base_row = top - s.tile_row_origin;
+        const int32_t parity = pick(0, 5) == 0 ? (top & 1) ^ 1 : top & 1;
+        const std::vector<uint8_t> form = diamond_half_form(diamond, parity);
+        Canvas want(width, height, 0x565, 0), got(width, height, 0x565, 0);
+        BlitTarget& w = want.target;
+        w.half_size = true;
+        w.first_row = pick(0, 2) == 0 ? pick(-3, rows) : 0;
+        w.last_row = pick(0, 2) == 0 ? pick(0, rows + 10) : rows;
+        if (pick(0, 2) == 0) {
+            w.band_first = pick(-2, rows);
+            w.band_last = pick(w.band_first, rows + 2);
+        }
+        got.target = w;
+        got.target.pixels = got.pixels.data();
+        blit_tile_diamond(w, s, diamond);
+        blit_tile_diamond_from_form(got.target, s, diamond, form.data());
+        ASSERT_EQ(got.visible(), want.visible())
+            << "round " << round << ": top " << top << " parity " << parity << " column "
+            << s.tile_x << " clip " << w.first_row << ".." << w.last_row << " band " << w.band_first
+            << ".." << w.band_last << " height " << height;
+        ASSERT_TRUE(got.guard_intact()) << "round " << round;
+    }
+}
+
 TEST_P(TileBlitFormats, DiamondBlended) {
     std::vector<uint16_t> d(256, white());
     Canvas c(30, 16, format(), white());
