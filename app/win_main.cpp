@@ -476,7 +476,8 @@ void check_fast_pass(const LoopSteps& s) {
     s.update_controls();
     display.present_kind = kept_kind;
     const auto [ox, oy] = display_hooks.origin();
-    const ScreenRect& m = layout::kPanelMinimap;
+    const ScreenRect& m = screen_manager.current_view == VIEW_MAP_EDITOR ? layout::kEditorMinimap
+                                                                         : layout::kPanelMinimap;
     int64_t pixels = 0;
     ScreenRect changed{display.width, display.height, 0, 0};
     const std::span<const uint16_t> now = panel_rows();

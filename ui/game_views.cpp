@@ -31,6 +31,7 @@
 #include "ui/gathering_markers.h"
 #include "ui/help_tip.h"
 #include "ui/interface_services.h"
+#include "ui/map_editor_view.h"
 #include "ui/map_input.h"
 #include "ui/map_view.h"
 #include "ui/minimap.h"
@@ -1600,6 +1601,7 @@ void frame_object_panel_view() {
 void draw_map_view_marks() {
     const ScreenManager& sm = screen_manager;
     if (sm.current_view == VIEW_GAME_OBJECT_PANEL) draw_local_tribe_order_markers();
+    if (sm.current_view == VIEW_MAP_EDITOR) draw_map_editor_marks();
     if (sm.current_view != VIEW_GAME) return;
     help_tip.tick();
     check_granary_page();

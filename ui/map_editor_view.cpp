@@ -261,16 +261,29 @@ void draw_panel_line() {
     text_resources.draw_target = saved;
 }
 
+// What the panel shows that can change while the mouse rests on the map, where the interface is
+// drawn only when asked: a frame that finds it changed since the panel was drawn asks for a full
+// pass.
+struct PanelShown {
+    int32_t kind = -1, placement = 0, brush = 0, line_lock = 0;
+    // Bit n: control record n of the view's list is under the mouse or held down.
+    uint64_t lit = 0;
+    bool operator==(const PanelShown&) const = default;
+};
+PanelShown panel_drawn;
+
+PanelShown panel_now();
+
 void draw_panel() {
     if (panel_hidden()) return;
     const int32_t x = origin_x(), y = origin_y();
+    panel_drawn = panel_now();
     draw2d.to_map_buffer = 0;
     if (display.width > 800) draw_edge_pictures(false, false);
     draw2d.fill_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
                      display.height - 1, colour_black);
     draw2d.draw_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
                      display.height - 1, colour_olive);
-    draw_panel_line();
     // The fill above covered the minimap's square: it is put back every frame, not only when
     // the view moves.
     minimap.redraw = 1;
@@ -279,10 +292,6 @@ void draw_panel() {
 
 // ---- Routines of the view's list ---------------------------------------------------------
 
-// The panel lies over the map, which is drawn again every frame.
-void routine_redraw(int32_t) {
-    view_redraw_request = 1;
-}
 void routine_gesture(int32_t) {
     track_right_gesture();
 }
@@ -321,8 +330,7 @@ constexpr Control minimap_button() {
                           click_minimap_button, 12345, nullptr, 0, DRAW_KIND_NONE, -1, -1);
 }
 
-std::array<Control, 32> editor_records = {
-    control_routine(routine_redraw),
+std::array<Control, 31> editor_records = {
     control_record(CONTROL_SCROLL_ROUTINE, 0, 0, 0, 0, routine_scroll, 0, nullptr, 0,
                    DRAW_KIND_NONE),
     control_routine(routine_gesture),
@@ -380,12 +388,39 @@ void enter_map_editor_view() {
 }
 
 void frame_map_editor_view() {
-    editor_list.origin_x = origin_x();
-    editor_list.origin_y = origin_y();
+    // The interface origin is the panel's too: the frames that leave this pass out update the
+    // minimap's square from it and present it from there.
+    view_control_set.origin_x = editor_list.origin_x = origin_x();
+    view_control_set.origin_y = editor_list.origin_y = origin_y();
     draw_panel();
 }
 
+PanelShown panel_now() {
+    static_assert(std::tuple_size_v<decltype(editor_records)> <= 64);
+    PanelShown s;
+    s.kind = screen_manager.current_kind;
+    s.placement = placement_mode;
+    s.brush = editor_tools.brush_size;
+    s.line_lock = editor_tools.line_lock;
+    for (size_t i = 0; i < editor_records.size(); ++i)
+        if (editor_records[i].hovered || editor_records[i].pressed) s.lit |= uint64_t(1) << i;
+    return s;
+}
+
 }  // namespace
+
+void draw_map_editor_marks() {
+    if (panel_hidden()) {
+        // Without a panel the fast pass would still put the minimap over the full-height map.
+        if (screen_manager.current_kind == GAME_PANEL_TROOPS_HIDDEN)
+            screen_manager.redraw_counter = 1;
+        return;
+    }
+    draw_panel_line();
+    // A control the mouse is on is drawn lit, and its tip shown, as it changes.
+    if (view_control_set.mouse_on_control || !(panel_now() == panel_drawn))
+        screen_manager.redraw_counter = 1;
+}
 
 const std::array<int32_t, 12>& editor_panel_tools(int32_t kind) {
     static constexpr std::array<int32_t, 12> kNone = {};

@@ -51,6 +51,10 @@ void switch_editor_panel(int32_t kind);
 void press_editor_tool_button(int32_t argument);
 // The per-frame map tool routine of the editor view.
 void handle_editor_map_tools();
+// Once a frame on the editor view, after the map view's frame, whichever pass the interface
+// takes: the panel line over the map. A frame that finds the panel's tool, brush, line lock or
+// lit buttons changed since it was drawn asks for a full pass.
+void draw_map_editor_marks();
 
 // The chore a tool mode sends for the tile (x, y) with the current brush: fills the session's
 // chore arguments and returns the chore type, or -1 for modes that send none.

@@ -322,7 +322,11 @@ void Display::copy_interface_part() {
                  ox + layout::kPanelMinimap.x2, oy + layout::kPanelMinimap.y2};
             break;
         case 4:
-            r = {ox + layout::kEditorMinimap.x1, oy + layout::kEditorMinimap.y1,
+            // The map editor's panel carries nothing over the map (no panel area set copies
+            // the square's top rows onto it): the square is shown from the panel's top down, as
+            // the full pass shows it.
+            r = {ox + layout::kEditorMinimap.x1,
+                 std::max(oy + layout::kEditorMinimap.y1, height - kPanelRows),
                  ox + layout::kEditorMinimap.x2, oy + layout::kEditorMinimap.y2};
             break;
         default:

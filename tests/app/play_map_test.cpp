@@ -43,6 +43,7 @@
 #include "ui/controls.h"
 #include "ui/game_views.h"
 #include "ui/interface_services.h"
+#include "ui/map_editor_view.h"
 #include "ui/map_view.h"
 #include "ui/object_clicks.h"
 #include "ui/object_panels.h"
@@ -119,6 +120,45 @@ protected:
         frames(3, x, y);
         frames(2, x, y, true);
         frames(3, x, y);
+    }
+    // The real frame loop's passes, with no time passing (no game tick changes anything
+    // meanwhile): how many of n frames took the interface's full pass.
+    static int32_t still_frames(int32_t n) {
+        static int32_t full_passes;
+        display.active = 1;
+        display.suspended = 0;
+        loop_steps.run_current_view = [] {
+            ++full_passes;
+            run_current_view();
+        };
+        full_passes = 0;
+        for (int32_t i = 0; i < n; ++i)
+            run_loop_pass();
+        return full_passes;
+    }
+    // The bottom panel's rows of the screen surface.
+    static std::vector<uint16_t> panel_rows() {
+        const int32_t row = display.pitch / 2, top = display.height - kPanelRows;
+        return std::vector<uint16_t>(display.screen_pixels + size_t(top) * size_t(row),
+                                     display.screen_pixels + size_t(display.height) * size_t(row));
+    }
+    // With the mouse resting on the map, a still view leaves the full pass out; each change
+    // gives one full pass that draws the panel anew, then none.
+    static void expect_one_full_pass_per_change(
+        const std::vector<std::pair<const char*, std::function<void()>>>& changes,
+        const std::set<std::string>& drawn_alike = {}) {
+        mouse.on_mouse_message(500, 300, 0);
+        still_frames(3);
+        EXPECT_EQ(still_frames(10), 0) << "nothing changed";
+        for (const auto& [what, change] : changes) {
+            const std::vector<uint16_t> before = panel_rows();
+            change();
+            EXPECT_EQ(still_frames(1), 1) << what;
+            EXPECT_EQ(still_frames(5), 0) << what << ": once drawn, left alone";
+            if (!drawn_alike.count(what)) {
+                EXPECT_NE(panel_rows(), before) << what;
+            }
+        }
     }
     // A building of the player's, put up finished at (x, y); its row.
     int32_t place_finished(int32_t type, int32_t x, int32_t y) {
@@ -644,48 +684,31 @@ TEST_F(PlayMapTest, TheMapEditorsMinimapShowsWhileTheViewStandsStill) {
 // that finds what it shows changed, and then left alone again.
 TEST_F(PlayMapTest, AStillGameViewDrawsItsPanelAgainOnlyWhenWhatItShowsChanged) {
     ASSERT_EQ(screen_manager.current_view, VIEW_GAME);
-    display.active = 1;
-    display.suspended = 0;
-    static int32_t full_passes;
-    loop_steps.run_current_view = [] {
-        ++full_passes;
-        run_current_view();
-    };
-    // The real frames, with no time passing: no game tick changes anything meanwhile.
-    auto still_frames = [](int32_t n) {
-        full_passes = 0;
-        for (int32_t i = 0; i < n; ++i)
-            run_loop_pass();
-        return full_passes;
-    };
-    const int32_t row = display.pitch / 2, top = display.height - kPanelRows;
-    auto panel = [&] {
-        return std::vector<uint16_t>(display.screen_pixels + size_t(top) * size_t(row),
-                                     display.screen_pixels + size_t(display.height) * size_t(row));
-    };
-    mouse.on_mouse_message(500, 300, 0);
-    still_frames(3);
-    EXPECT_EQ(still_frames(10), 0) << "nothing changed";
+    ASSERT_GT(players[1].capacity, 0) << "the start's keep houses its people";
+    expect_one_full_pass_per_change(
+        {
+            {"gold", [] { players[1].goods[GOODS_GOLD] += 150; }},
+            {"housing", [] { players[1].capacity += 8; }},
+            {"popularity", [] { players[1].popular = players[1].popular >= 5000 ? 2000 : 8000; }},
+            {"a building in hand",
+             [] { placement_mode = structure_type_to_build_kind(STRUCT_WOODCUTTERS_HUT); }},
+            {"no building in hand", [] { placement_mode = 0; }},
+        },
+        {"popularity"});
+}
 
-    PlayerRecord& p = players[1];
-    const std::array<std::pair<const char*, void (*)()>, 5> changes = {{
-        {"gold", [] { players[1].goods[GOODS_GOLD] += 150; }},
-        {"housing", [] { players[1].capacity += 8; }},
-        {"popularity", [] { players[1].popular = players[1].popular >= 5000 ? 2000 : 8000; }},
-        {"a building in hand",
-         [] { placement_mode = structure_type_to_build_kind(STRUCT_WOODCUTTERS_HUT); }},
-        {"no building in hand", [] { placement_mode = 0; }},
-    }};
-    ASSERT_GT(p.capacity, 0) << "the start's keep houses its people";
-    for (const auto& [what, change] : changes) {
-        const std::vector<uint16_t> before = panel();
-        change();
-        EXPECT_EQ(still_frames(1), 1) << what;
-        EXPECT_EQ(still_frames(5), 0) << what << ": once drawn, left alone";
-        if (std::string(what) != "popularity") {
-            EXPECT_NE(panel(), before) << what;
-        }
-    }
+// The map editor's view does the same with its panel: the tool chosen, the brush and the line
+// lock.
+TEST_F(PlayMapTest, AStillMapEditorDrawsItsPanelAgainOnlyWhenWhatItShowsChanged) {
+    ASSERT_TRUE(start_edit_map("Riverlands"));
+    frames(5);
+    ASSERT_EQ(screen_manager.current_view, VIEW_MAP_EDITOR);
+    expect_one_full_pass_per_change({
+        {"a tool chosen", [] { placement_mode = editor_panel_tools(EDITOR_PANEL_HEIGHT)[0]; }},
+        {"a bigger brush", [] { editor_tools.brush_size = 3; }},
+        {"the line locked", [] { editor_tools.line_lock = 1; }},
+        {"no tool", [] { placement_mode = 0; }},
+    });
 }
 
 // Between the game's ticks a still view takes the world as it last read it, but where something

@@ -113,11 +113,13 @@ struct ProgramEnd {
     std::string said;  // what it wrote to stderr
 };
 
-// Plays a quick game of `map` standing still with the frame check named by `check` (an
-// environment variable the program reads) on for `frames` frames; the program ends once it has
-// checked them. One that never reaches the frames it checks runs on until the wait gives up.
+// Plays a quick game of `map` standing still (or opens it in the map editor, with `how`
+// "-editmap") with the frame check named by `check` (an environment variable the program reads)
+// on for `frames` frames; the program ends once it has checked them. One that never reaches the
+// frames it checks runs on until the wait gives up.
 inline ProgramEnd play_still_with_check(const std::string& tag, const char* check, int frames,
-                                        const char* map = "Riverlands") {
+                                        const char* map = "Riverlands",
+                                        const char* how = "-playmap") {
     ProgramEnd end{-1, "the game's folder could not be made"};
     const TempFolder temp(tag);
     if (generated_data_folder().empty() || temp.path().empty()) return end;
@@ -130,7 +132,7 @@ inline ProgramEnd play_still_with_check(const std::string& tag, const char* chec
     if (program.empty()) return end;
     const std::string err = (folder / "err.txt").string();
     setenv(check, std::to_string(frames).c_str(), 1);
-    const pid_t pid = start_program(program, err, {"-playmap", map});
+    const pid_t pid = start_program(program, err, {how, map});
     unsetenv(check);
     if (pid <= 0) return end;
     end.said.clear();

@@ -156,7 +156,8 @@ TEST_F(DisplayTest, PresentCopiesTheRectanglesOfItsKind) {
         {2, 1, {map_area, {screen, 0, 640, 1024, 128, 0, 640}}},
         {2, 2, {{map, 300, 200, 1024, 768, 0, 0}}},
         {3, 1, {map_area, {screen, 683, 549, 126, 126, 683, 549}}},
-        {4, 1, {map_area, {screen, 776, 548, 128, 128, 776, 548}}},
+        // The editor's square from the panel's top (row 640) down.
+        {4, 1, {map_area, {screen, 776, 640, 128, 36, 776, 640}}},
     };
     for (const Case& c : cases) {
         platform::null_screen_clear_record();
