@@ -318,17 +318,17 @@ void Display::copy_interface_part() {
             r = {0, height - kPanelRows, width, height};
             break;
         case 3:
-            r = {ox + layout::kPanelMinimap.x1, oy + layout::kPanelMinimap.y1,
-                 ox + layout::kPanelMinimap.x2, oy + layout::kPanelMinimap.y2};
+        case 4: {
+            // The rows of the square above the panel's top belong to the map: in the game the
+            // panel areas copy what the panel drew there onto it, and the rest of those rows is
+            // the colour key the areas start as (most of a small map's square); the editor's
+            // panel carries nothing over the map. The square is shown from the panel's top down,
+            // as the full pass shows it.
+            const ScreenRect& m =
+                present_kind == 3 ? layout::kPanelMinimap : layout::kEditorMinimap;
+            r = {ox + m.x1, std::max(oy + m.y1, height - kPanelRows), ox + m.x2, oy + m.y2};
             break;
-        case 4:
-            // The map editor's panel carries nothing over the map (no panel area set copies
-            // the square's top rows onto it): the square is shown from the panel's top down, as
-            // the full pass shows it.
-            r = {ox + layout::kEditorMinimap.x1,
-                 std::max(oy + layout::kEditorMinimap.y1, height - kPanelRows),
-                 ox + layout::kEditorMinimap.x2, oy + layout::kEditorMinimap.y2};
-            break;
+        }
         default:
             return;
     }

@@ -697,6 +697,34 @@ TEST_F(PlayMapTest, AStillGameViewDrawsItsPanelAgainOnlyWhenWhatItShowsChanged) 
         {"popularity"});
 }
 
+// On a map smaller than the minimap's square most of the square is left see-through, and the
+// square's top rows stand over the map, above the panel: what a still view shows there is the map
+// and the panel's pictures, never the colour key the panel's see-through areas are filled with.
+TEST_F(PlayMapTest, ASmallMapsMinimapShowsNoColourKeyOverTheMap) {
+    datagen::paint_generated_map(datagen::small_isle());
+    ASSERT_TRUE(file_manager.set_path(FILE_TYPE_NONE, "mapsZenlith/Isle.map"));
+    ASSERT_EQ(datagen::write_section_file(), SectionError::none);
+    ASSERT_TRUE(start_play_map("Isle"));
+    frames(3);
+    ASSERT_EQ(screen_manager.current_view, VIEW_GAME);
+    mouse.on_mouse_message(500, 300, 0);
+    still_frames(3);
+    const int32_t ox = (display.width - 800) / 2, oy = display.height - 600;
+    const int32_t top = display.height - kPanelRows;
+    ASSERT_LT(oy + layout::kPanelMinimap.y1, top) << "the square reaches over the map";
+    for (int32_t f = 0; f < 4; ++f) {
+        advance_ms(20);  // a present comes at most every 5 ms
+        still_frames(1);
+        const std::vector<uint16_t>& shown = platform::screen_frame();
+        ASSERT_EQ(shown.size(), size_t(display.width) * size_t(display.height));
+        int32_t keyed = 0;
+        for (int32_t y = oy + layout::kPanelMinimap.y1; y < top; ++y)
+            for (int32_t x = ox + layout::kPanelMinimap.x1; x < ox + layout::kPanelMinimap.x2; ++x)
+                keyed += shown[size_t(y) * size_t(display.width) + size_t(x)] == colour_magenta;
+        EXPECT_EQ(keyed, 0) << "frame " << f;
+    }
+}
+
 // The map editor's view does the same with its panel: the tool chosen, the brush and the line
 // lock.
 TEST_F(PlayMapTest, AStillMapEditorDrawsItsPanelAgainOnlyWhenWhatItShowsChanged) {

@@ -155,8 +155,9 @@ TEST_F(DisplayTest, PresentCopiesTheRectanglesOfItsKind) {
         {0, 1, {map_area}},
         {2, 1, {map_area, {screen, 0, 640, 1024, 128, 0, 640}}},
         {2, 2, {{map, 300, 200, 1024, 768, 0, 0}}},
-        {3, 1, {map_area, {screen, 683, 549, 126, 126, 683, 549}}},
-        // The editor's square from the panel's top (row 640) down.
+        // The minimap's square from the panel's top (row 640) down: its rows above belong to
+        // the map.
+        {3, 1, {map_area, {screen, 683, 640, 126, 35, 683, 640}}},
         {4, 1, {map_area, {screen, 776, 640, 128, 36, 776, 640}}},
     };
     for (const Case& c : cases) {
@@ -188,7 +189,7 @@ TEST_F(DisplayTest, APresentOfTheMapComparesOnlyWhatWasWrittenSinceTheLastOne) {
     const uint16_t* map = display.buffer_pixels;
     using C = platform::ScreenCopy;
     const C map_area{map, 300, 200, 1024, 640, 0, 0};
-    const C minimap{screen, 683, 549, 126, 126, 683, 549};
+    const C minimap{screen, 683, 640, 126, 35, 683, 640};
     KeptMapArea kept;
     // The map view draws a part again over its kept picture: cleared, drawn, kept.
     const MapBufferPart part{250, 260, 400, 500};
@@ -206,9 +207,8 @@ TEST_F(DisplayTest, APresentOfTheMapComparesOnlyWhatWasWrittenSinceTheLastOne) {
     };
     const Case cases[] = {
         {"the first", [] {}, 3, {map_area, minimap}},
-        // Frame rows 549 .. 639 of the map's part were covered by the minimap's part.
-        {"nothing written", [] {}, 0, {{map, 300, 749, 1024, 91, 0, 549}}},
-        {"nothing written again", [] {}, 0, {}},
+        // The minimap's part begins at the panel's top: it covered no row of the map's part.
+        {"nothing written", [] {}, 0, {}},
         // Columns 400 .. 499 lie in the blocks of columns 384 .. 511.
         {"a part cleared",
          [&] { display.clear_map_view_part(part, MapViewNote::written); },
