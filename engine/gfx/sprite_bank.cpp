@@ -528,9 +528,7 @@ void SpriteBank::start_reading_gm1_list(const char* const* names, int32_t rows,
     ahead.files.resize(staged_files(listed_gm1_files(ahead.names, ahead.rows, bar_count)));
     name_gm1_files(ahead.names, ahead.files);
     gm1_list_ahead = std::async(std::launch::async, [this, ahead = std::move(ahead)]() mutable {
-        // Two threads: they are done before the files' step comes, and every thread more makes
-        // the window's start beside them slower by more than it gains.
-        read_gm1_list_ahead(ahead.files, ahead.convert, 2);
+        read_gm1_list_ahead(ahead.files, ahead.convert);
         return std::move(ahead);
     });
 }
@@ -553,7 +551,7 @@ void SpriteBank::load_gm1_list(const char* const* names, int32_t rows) {
     if (files.size() != staged_files(end)) {
         files.assign(staged_files(end), {});
         name_gm1_files(names, files);
-        read_gm1_list_ahead(files, convert, WorkerPool::threads_for_drawing());
+        read_gm1_list_ahead(files, convert);
     }
     for (Gm1Staged& g : files) {
         first_image[size_t(loading_file)] = next_image;
@@ -714,7 +712,7 @@ const char* SpriteBank::place_gm1(Gm1Staged& g, const uint8_t* data, int64_t at,
     return nullptr;
 }
 
-void SpriteBank::read_gm1_list_ahead(std::vector<Gm1Staged>& files, bool convert, int32_t threads) {
+void SpriteBank::read_gm1_list_ahead(std::vector<Gm1Staged>& files, bool convert) {
     const bool room = pool && tgx_area;
     // The tables, file by file: where each file's images go in the pool, and the numbers they
     // take, hang on the files before it. They are laid out as if every file before loads; a file
@@ -743,7 +741,7 @@ void SpriteBank::read_gm1_list_ahead(std::vector<Gm1Staged>& files, bool convert
     }
     // The images, read, placed, checked and converted on several threads, a file at a time:
     // each file writes only its own stretch of the pool.
-    WorkerPool workers(threads);
+    WorkerPool workers(WorkerPool::threads_for_drawing());
     workers.run(int32_t(files.size()), [&](int32_t i) {
         Gm1Staged& g = files[size_t(i)];
         if (g.missing || g.why || g.in_order) return;

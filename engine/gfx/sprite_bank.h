@@ -400,9 +400,9 @@ private:
     const char* read_gm1(std::FILE* f, long size, Gm1Staged& staged, int32_t first) const;
     const char* check_gm1(Gm1Staged& staged) const;
     const char* place_gm1(Gm1Staged& staged, const uint8_t* data, int64_t at, bool convert) const;
-    // A list's files (their paths named) are read, checked and placed ahead on `threads`
-    // threads, converted to 565 when asked, then kept in order.
-    void read_gm1_list_ahead(std::vector<Gm1Staged>& files, bool convert, int32_t threads);
+    // A list's files (their paths named) are read, checked and placed ahead on several threads,
+    // converted to 565 when asked, then kept in order.
+    void read_gm1_list_ahead(std::vector<Gm1Staged>& files, bool convert);
     void keep_gm1(int32_t file, const char* name, Gm1Staged& staged);
     void refuse_gm1(int32_t file, const std::string& path, const char* why);
     void commit_gm1(int32_t file, const Gm1Staged& staged);
