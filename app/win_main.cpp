@@ -62,7 +62,6 @@
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "platform/os.h"
-#include "platform/screen.h"
 #include "platform/session_socket.h"
 #include "platform/video.h"
 #include "platform/window.h"
@@ -746,9 +745,6 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     // window opens.
     if (const std::string missing = missing_start_data(); !missing.empty())
         return fail_startup(missing);
-    // The sprite files are read and converted on other threads while the window, the screen and
-    // the sound start and the loading picture shows; their step keeps them in order, with its bar.
-    sprite_bank.start_reading_gm1_list(platform::screen_pixel_format_to_come());
     text_resources.load_language();
     screen_manager.directx_level = probe_directdraw7();
     if (platform::TimerCaps caps{}; platform::timer_caps(caps)) {

@@ -31,8 +31,6 @@ void screen_close();
 bool screen_is_open();
 // 0x555 or 0x565: the format of the shown picture.
 int32_t screen_pixel_format();
-// The format a screen opened now would show, known before any window is open.
-int32_t screen_pixel_format_to_come();
 // False while the window is hidden or minimised: nothing should be presented then.
 bool screen_is_foreground();
 

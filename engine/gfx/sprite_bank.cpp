@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <future>
 #include <new>
 
 #include "engine/core/worker_pool.h"
@@ -473,88 +472,22 @@ void SpriteBank::load_gm1_list() {
     load_gm1_list(gm1_list.data(), kGm1ListRows);
 }
 
-namespace {
-
-// A list's files read ahead of the step that loads them (start-up starts this as its first
-// steps begin), with what they were read for: the list, and whether the images were converted.
-struct Gm1ListAhead {
-    const char* const* names = nullptr;
-    int32_t rows = 0;
-    bool convert = false;
-    std::vector<Gm1Staged> files;
-};
-std::future<Gm1ListAhead> gm1_list_ahead;
-
-// The files a list names before its "null" row (at most the bank's room), and the count the
-// loading bar runs to.
-int32_t listed_gm1_files(const char* const* names, int32_t rows, int32_t& bar_count) {
+void SpriteBank::load_gm1_list(const char* const* names, int32_t rows) {
     int32_t end = std::min(rows, kMaxGm1Files);
-    bar_count = kMaxGm1Files + 1;
+    gm1_file_count = kMaxGm1Files + 1;
     for (int32_t i = 0; i < end; ++i) {
         if (std::strcmp(names[i], "null") == 0) {
-            bar_count = i + 1;
+            gm1_file_count = i + 1;
             end = i;
             break;
         }
     }
-    return end;
-}
-
-size_t staged_files(int32_t listed) {
-    return size_t(std::clamp(listed, 0, kMaxGm1Files - 1));
-}
-
-// Each file's path in the data folder, as the file manager names it (not yet matched to the
-// folder's spelling). The file manager keeps the path it last made: this stays on the thread
-// that owns it.
-void name_gm1_files(const char* const* names, std::vector<Gm1Staged>& files) {
-    for (size_t i = 0; i < files.size(); ++i) {
-        file_manager.set_path(FILE_TYPE_GM1, (std::string(names[i]) + ".gm1").c_str());
-        files[i].path = file_manager.current_path();
-    }
-}
-
-}  // namespace
-
-void SpriteBank::start_reading_gm1_list(int32_t pixel_format) {
-    start_reading_gm1_list(gm1_list.data(), kGm1ListRows, pixel_format);
-}
-
-void SpriteBank::start_reading_gm1_list(const char* const* names, int32_t rows,
-                                        int32_t pixel_format) {
-    if (gm1_list_ahead.valid()) gm1_list_ahead.wait();
-    int32_t bar_count = 0;
-    Gm1ListAhead ahead{names, rows, pixel_format == 0x565, {}};
-    ahead.files.resize(staged_files(listed_gm1_files(ahead.names, ahead.rows, bar_count)));
-    name_gm1_files(ahead.names, ahead.files);
-    gm1_list_ahead = std::async(std::launch::async, [this, ahead = std::move(ahead)]() mutable {
-        // Two threads: they are done before the files' step comes, and every thread more makes
-        // the window's start beside them slower by more than it gains.
-        read_gm1_list_ahead(ahead.files, ahead.convert, 2);
-        return std::move(ahead);
-    });
-}
-
-void SpriteBank::load_gm1_list(const char* const* names, int32_t rows) {
-    const int32_t end = listed_gm1_files(names, rows, gm1_file_count);
     next_image = 1;
     loading_file = 1;
     pool_used = 0;
     files_missing = files_refused = first_refused_file = 0;
-    const bool convert = display.pixel_format == 0x565;
-    std::vector<Gm1Staged> files;
-    if (gm1_list_ahead.valid()) {
-        // Files read ahead for this list as the screen shows it are kept as read; for another
-        // list or format they are read again.
-        Gm1ListAhead ahead = gm1_list_ahead.get();
-        if (ahead.names == names && ahead.rows == rows && ahead.convert == convert)
-            files = std::move(ahead.files);
-    }
-    if (files.size() != staged_files(end)) {
-        files.assign(staged_files(end), {});
-        name_gm1_files(names, files);
-        read_gm1_list_ahead(files, convert, WorkerPool::threads_for_drawing());
-    }
+    std::vector<Gm1Staged> files(size_t(std::clamp(end, 0, kMaxGm1Files - 1)));
+    read_gm1_list_ahead(names, files);
     for (Gm1Staged& g : files) {
         first_image[size_t(loading_file)] = next_image;
         keep_gm1(loading_file, names[loading_file - 1], g);
@@ -689,11 +622,11 @@ const char* SpriteBank::check_gm1(Gm1Staged& g) const {
     return nullptr;
 }
 
-const char* SpriteBank::place_gm1(Gm1Staged& g, const uint8_t* data, int64_t at,
-                                  bool convert) const {
+const char* SpriteBank::place_gm1(Gm1Staged& g, const uint8_t* data, int64_t at) const {
     // Each image is copied to its place in the pool and checked (and converted) there, as the
     // blitters will read it. Nothing is kept until the whole file passed: the pool's used part
     // ends where it did.
+    const bool convert = display.pixel_format == 0x565;
     g.pool_at.assign(g.images.size(), 0);
     for (size_t i = 0; i < g.images.size(); ++i) {
         const bool shared = (g.images[i].flags & GM1_IMAGE_SHARED) != 0;
@@ -714,7 +647,7 @@ const char* SpriteBank::place_gm1(Gm1Staged& g, const uint8_t* data, int64_t at,
     return nullptr;
 }
 
-void SpriteBank::read_gm1_list_ahead(std::vector<Gm1Staged>& files, bool convert, int32_t threads) {
+void SpriteBank::read_gm1_list_ahead(const char* const* names, std::vector<Gm1Staged>& files) {
     const bool room = pool && tgx_area;
     // The tables, file by file: where each file's images go in the pool, and the numbers they
     // take, hang on the files before it. They are laid out as if every file before loads; a file
@@ -726,7 +659,7 @@ void SpriteBank::read_gm1_list_ahead(std::vector<Gm1Staged>& files, bool convert
         Gm1Staged& g = files[i];
         g.in_order = !room;
         if (!room) continue;
-        g.path = platform::resolve_path(g.path);
+        g.path = data_path(FILE_TYPE_GM1, std::string(names[i]) + ".gm1");
         std::FILE* f = std::fopen(g.path.c_str(), "rb");
         if (!f) {
             g.missing = true;
@@ -743,7 +676,7 @@ void SpriteBank::read_gm1_list_ahead(std::vector<Gm1Staged>& files, bool convert
     }
     // The images, read, placed, checked and converted on several threads, a file at a time:
     // each file writes only its own stretch of the pool.
-    WorkerPool workers(threads);
+    WorkerPool workers(WorkerPool::threads_for_drawing());
     workers.run(int32_t(files.size()), [&](int32_t i) {
         Gm1Staged& g = files[size_t(i)];
         if (g.missing || g.why || g.in_order) return;
@@ -761,7 +694,7 @@ void SpriteBank::read_gm1_list_ahead(std::vector<Gm1Staged>& files, bool convert
         }
         g.why = read_gm1_data(f, g, into);
         std::fclose(f);
-        if (!g.why) g.why = place_gm1(g, into, g.start, convert);
+        if (!g.why) g.why = place_gm1(g, into, g.start);
     });
 }
 
@@ -982,7 +915,7 @@ void SpriteBank::load_gm1(int32_t file, const char* name) {
     std::fclose(f);
     if (!why) why = check_gm1(staged);
     if (!why && pool_used + staged.copied > pool_size) why = "the sprite pool is full";
-    if (!why) why = place_gm1(staged, tgx_area.get(), pool_used, display.pixel_format == 0x565);
+    if (!why) why = place_gm1(staged, tgx_area.get(), pool_used);
     if (!why) commit_gm1(file, staged);
     if (why) refuse_gm1(file, path, why);
     draw_loading_bar(file, gm1_file_count + 180);

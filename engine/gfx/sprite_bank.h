@@ -269,12 +269,6 @@ struct SpriteBank {
     // Sprite files.
     void load_gm1_list();
     void load_gm1_list(const char* const* names, int32_t rows);
-    // Reads, checks and converts (for a screen of `pixel_format`) the files of the game's list
-    // (or the one given) on other threads, into the pool as the list's loading will keep them;
-    // that loading then takes them as they were read, file by file, with its messages and its
-    // bar. Read for another list or format, they are read again.
-    void start_reading_gm1_list(int32_t pixel_format);
-    void start_reading_gm1_list(const char* const* names, int32_t rows, int32_t pixel_format);
     void load_gm1(int32_t file, const char* name);
     // The global image number of (file, frame), or 0 when it names no loaded image.
     int32_t image_number(int32_t file, int32_t frame) const;
@@ -399,10 +393,9 @@ private:
     // the file is refused, or null. `first` is the number its first image would take.
     const char* read_gm1(std::FILE* f, long size, Gm1Staged& staged, int32_t first) const;
     const char* check_gm1(Gm1Staged& staged) const;
-    const char* place_gm1(Gm1Staged& staged, const uint8_t* data, int64_t at, bool convert) const;
-    // A list's files (their paths named) are read, checked and placed ahead on `threads`
-    // threads, converted to 565 when asked, then kept in order.
-    void read_gm1_list_ahead(std::vector<Gm1Staged>& files, bool convert, int32_t threads);
+    const char* place_gm1(Gm1Staged& staged, const uint8_t* data, int64_t at) const;
+    // A list's files are read, checked and placed ahead on several threads, then kept in order.
+    void read_gm1_list_ahead(const char* const* names, std::vector<Gm1Staged>& files);
     void keep_gm1(int32_t file, const char* name, Gm1Staged& staged);
     void refuse_gm1(int32_t file, const std::string& path, const char* why);
     void commit_gm1(int32_t file, const Gm1Staged& staged);

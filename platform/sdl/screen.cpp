@@ -302,10 +302,6 @@ int32_t screen_pixel_format() {
     return pixel_format;
 }
 
-int32_t screen_pixel_format_to_come() {
-    return null_backend() ? null_format : wanted_format();
-}
-
 bool screen_is_foreground() {
     if (null_backend()) return true;
     SDL_Window* window = sdl_window();

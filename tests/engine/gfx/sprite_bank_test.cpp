@@ -346,69 +346,6 @@ TEST_F(SpriteBankTest, FilesAfterARefusedOneLoadAsIfItWereNotThere) {
               sprite_bank.image_data(sprite_bank.image_number(4, 1)));
 }
 
-// Start-up reads the sprite files ahead while its first steps run; their own step then keeps
-// them. What it keeps is what reading them at the step gives, whatever the list read ahead: the
-// same images, pool and pixels, the same refusals and their lines, in the list's order.
-TEST_F(SpriteBankTest, FilesReadAheadLoadAsFilesReadAtTheirStep) {
-    write_gm1("a", rle_file({3, 5}, 0x1111));
-    Gm1File b = rle_file({4, 6, 2}, 0x2222);
-    b.images[1].picture.at(1, 1) = 0x3333;
-    write_gm1("b", b);
-    std::vector<uint8_t> damaged = datagen::gm1_bytes(rle_file({3, 3}));
-    damaged.back() = 0x1F;
-    write_bytes("gm/bad.gm1", damaged);
-    std::vector<const char*> list = {"a", "absent", "bad", "b", "null"};
-    struct Loaded {
-        std::string err;
-        int32_t pool_used, next_image, files_missing, files_refused;
-        std::vector<int32_t> first_images, widths;
-        std::vector<uint8_t> pool;
-        bool operator==(const Loaded&) const = default;
-    };
-    const auto loaded = [&](std::string err) {
-        Loaded l{err,
-                 sprite_bank.pool_used,
-                 sprite_bank.next_image,
-                 sprite_bank.files_missing,
-                 sprite_bank.files_refused,
-                 {},
-                 {},
-                 {}};
-        for (int32_t f = 1; f <= 4; ++f)
-            l.first_images.push_back(sprite_bank.image_number(f, 1));
-        for (int32_t g = 1; g < sprite_bank.next_image; ++g)
-            l.widths.push_back(sprite_bank.image_headers[size_t(g)].width);
-        l.pool.assign(sprite_bank.pool.get(), sprite_bank.pool.get() + sprite_bank.pool_used);
-        return l;
-    };
-    testing::internal::CaptureStderr();
-    sprite_bank.load_gm1_list(list.data(), int32_t(list.size()));
-    const Loaded plain = loaded(testing::internal::GetCapturedStderr());
-    ASSERT_EQ(plain.files_refused, 1);
-    ASSERT_EQ(plain.files_missing, 1);
-    std::vector<const char*> other = {"b", "a", "null"};
-    struct Case {
-        const char* what;
-        const std::vector<const char*>* names;
-        int32_t format;
-    };
-    const Case cases[] = {
-        {"the same list for the screen's format", &list, platform::kPixelFormat565},
-        {"for another format", &list, platform::kPixelFormat555},
-        {"another list", &other, platform::kPixelFormat565},
-    };
-    for (const Case& c : cases) {
-        sprite_bank.construct(sprite_bank.pool_size, sprite_bank.tgx_area_size);
-        testing::internal::CaptureStderr();
-        sprite_bank.start_reading_gm1_list(c.names->data(), int32_t(c.names->size()), c.format);
-        sprite_bank.load_gm1_list(list.data(), int32_t(list.size()));
-        EXPECT_TRUE(loaded(testing::internal::GetCapturedStderr()) == plain) << c.what;
-    }
-    sprite_bank.draw_target = 0;
-    sprite_bank.draw_image(4, 2, 0, 0);
-    EXPECT_EQ(screen(1, 1), pixel_555_to_565(0x3333));
-}
-
 TEST_F(SpriteBankTest, AFileThatOverfillsThePoolIsRefused) {
     sprite_bank.construct(10, 4096);
     write_gm1("big", rle_file({30, 30}));  // 16 bytes of fill runs
