@@ -11,6 +11,27 @@
 
 namespace {
 
+// The random picks of the tables of random cases below.
+struct Picks {
+    explicit Picks(uint32_t seed) : rng(seed) {}
+    int32_t operator()(int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(rng);
+    }
+    // A half-scale target of `rows` rows, clipped at random (its first row in -3 .. first_high)
+    // and, one time in three, given a random band.
+    void clip_half(BlitTarget& t, int32_t first_high, int32_t rows) {
+        Picks& pick = *this;
+        t.half_size = true;
+        t.first_row = pick(0, 2) == 0 ? pick(-3, first_high) : 0;
+        t.last_row = pick(0, 2) == 0 ? pick(0, rows + 10) : rows;
+        if (pick(0, 2) == 0) {
+            t.band_first = pick(-2, rows);
+            t.band_last = pick(t.band_first, rows + 2);
+        }
+    }
+    std::mt19937 rng;
+};
+
 class TileBlitFormats : public ::testing::TestWithParam<int32_t> {
 protected:
     int32_t format() const { return GetParam(); }
@@ -182,10 +203,7 @@ TEST_P(TileBlitFormats, DiamondPixelsAtBothSizesFromEitherRowParity) {
 // either row parity, in any column, clip and band and against the buffer's foot; a form made for
 // the other parity is not used.
 TEST(TileBlitDiamonds, HalfFormsDrawWhatTheDiamondsDraw) {
-    std::mt19937 rng(16);
-    auto pick = [&](int32_t low, int32_t high) {
-        return std::uniform_int_distribution<int32_t>(low, high)(rng);
-    };
+    Picks pick(16);
     for (int32_t round = 0; round < 3000; ++round) {
         std::vector<uint16_t> d(256);
         for (uint16_t& p : d)
@@ -201,13 +219,7 @@ TEST(TileBlitDiamonds, HalfFormsDrawWhatTheDiamondsDraw) {
         const std::vector<uint8_t> form = diamond_half_form(diamond, parity);
         Canvas want(width, height, 0x565, 0), got(width, height, 0x565, 0);
         BlitTarget& w = want.target;
-        w.half_size = true;
-        w.first_row = pick(0, 2) == 0 ? pick(-3, rows) : 0;
-        w.last_row = pick(0, 2) == 0 ? pick(0, rows + 10) : rows;
-        if (pick(0, 2) == 0) {
-            w.band_first = pick(-2, rows);
-            w.band_last = pick(w.band_first, rows + 2);
-        }
+        pick.clip_half(w, rows, rows);
         got.target = w;
         got.target.pixels = got.pixels.data();
         blit_tile_diamond(w, s, diamond);
@@ -451,10 +463,7 @@ TEST(TileBlitStrips, TheFirstImageGivesTheRowsItHolds) {
 }
 
 TEST(TileBlitStrips, RandomStripsMatchAPixelByPixelDrawing) {
-    std::mt19937 rng(26);
-    auto pick = [&](int32_t low, int32_t high) {
-        return std::uniform_int_distribution<int32_t>(low, high)(rng);
-    };
+    Picks pick(26);
     struct Image {
         std::vector<uint16_t> pixels;
         int32_t height;
@@ -542,10 +551,7 @@ TEST(TileBlitStrips, RandomStripsMatchAPixelByPixelDrawing) {
 // band and place against the buffer's foot, and however few rows the first image holds; a form
 // made for the other parity, or a strip running into its second image, is drawn from the images.
 TEST(TileBlitStrips, HalfFormsDrawWhatTheImagesDraw) {
-    std::mt19937 rng(90);
-    auto pick = [&](int32_t low, int32_t high) {
-        return std::uniform_int_distribution<int32_t>(low, high)(rng);
-    };
+    Picks pick(90);
     auto image = [&](int32_t height, int32_t stored) {
         std::vector<uint16_t> pixels;
         for (int32_t n = 0; n < std::max(0, stored) * STRIP_ROW_PIXELS; ++n)
@@ -571,13 +577,7 @@ TEST(TileBlitStrips, HalfFormsDrawWhatTheImagesDraw) {
         const std::vector<uint8_t> form = strip_half_form(first, parity);
         Canvas want(24, height, 0x565, 0), got(24, height, 0x565, 0);
         BlitTarget& w = want.target;
-        w.half_size = true;
-        w.first_row = pick(0, 2) == 0 ? pick(-3, 4) : 0;
-        w.last_row = pick(0, 2) == 0 ? pick(0, rows + 10) : rows;
-        if (pick(0, 2) == 0) {
-            w.band_first = pick(-2, rows);
-            w.band_last = pick(w.band_first, rows + 2);
-        }
+        pick.clip_half(w, 4, rows);
         got.target = w;
         got.target.pixels = got.pixels.data();
         const int32_t n = s.strip_rows;
