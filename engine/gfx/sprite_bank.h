@@ -323,21 +323,11 @@ struct SpriteBank {
     // (strip_half_form), made now if it is not yet; null when there is no room. Asked for by
     // nearly every strip of a zoomed-out frame, so the kept form is found inline.
     const uint8_t* strip_half_form(int32_t g, int32_t parity) const {
-        if (g > 0 && g < kMaxImages)
-            if (const uint8_t* form =
-                    prepared_forms[size_t(g)][size_t(kStripHalfFormKind + (parity & 1))].load(
-                        std::memory_order_acquire))
-                return form;
-        return make_row_form(g, kStripHalfFormKind + (parity & 1));
+        return row_form(g, kStripHalfFormKind + (parity & 1));
     }
     // The same for terrain image g's diamond (diamond_half_form); null also when g has none.
     const uint8_t* diamond_half_form(int32_t g, int32_t parity) const {
-        if (g > 0 && g < kMaxImages)
-            if (const uint8_t* form =
-                    prepared_forms[size_t(g)][size_t(kDiamondHalfFormKind + (parity & 1))].load(
-                        std::memory_order_acquire))
-                return form;
-        return make_row_form(g, kDiamondHalfFormKind + (parity & 1));
+        return row_form(g, kDiamondHalfFormKind + (parity & 1));
     }
     void trim_prepared_forms();
     void forget_prepared_forms();
@@ -405,7 +395,15 @@ private:
     void clear_palette_spans();
     // A half form (kind 0, 1: the column parity) or run form (kind 2) of image g.
     const uint8_t* prepared_form(int32_t g, const RleSprite& sprite, int32_t kind) const;
-    // Makes a strip or diamond half form (kStripHalfFormKind, kDiamondHalfFormKind + parity).
+    // A strip or diamond half form (kStripHalfFormKind, kDiamondHalfFormKind + parity): the kept
+    // one, else made now.
+    const uint8_t* row_form(int32_t g, int32_t kind) const {
+        if (g > 0 && g < kMaxImages)
+            if (const uint8_t* form =
+                    prepared_forms[size_t(g)][size_t(kind)].load(std::memory_order_acquire))
+                return form;
+        return make_row_form(g, kind);
+    }
     const uint8_t* make_row_form(int32_t g, int32_t kind) const;
     // Makes and keeps image g's form of the kind from make()'s bytes, unless another thread did.
     template <class Make>
