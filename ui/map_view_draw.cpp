@@ -311,7 +311,7 @@ void draw_chimp_now(int32_t row, const Chimp& c, int32_t x, int32_t y, bool queu
 // The cells of a grid row lie a map row apart, so each reads its own memory in every tile layer,
 // and the row is too long for those reads to stay cached until the next grid row: the walk asks
 // for the layer words a cell reads several cells before it gets there, and for those of the
-// cell in front that the strip test reads.
+// cell in front that the strip test reads (at full size: zoomed out no strip is tested).
 constexpr int32_t kPrefetchLayerCells = 16;
 void prefetch_cell_layers(int32_t t, int32_t t_front) {
     if (t <= 0 || t >= kTileCount) return;
@@ -1561,7 +1561,9 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
             if (some_columns && (i = band->next_cell_near(l, x0, i)) >= cells) break;
             const int32_t t = grid_cell(p + first_col + i);
             prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
-                                 grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
+                                 frame.target.half_size
+                                     ? 0
+                                     : grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
             ask_for_head_figure(grid_cell(p + first_col + i + kFigureRecordCells));
             if (!some_columns) rows_ahead.ask(x0 + 32 * i);
             if ((some_columns || (band && band->measure_cell)) && !cell_reaches.cell.empty())
@@ -1572,17 +1574,17 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                 (!band->draws_cell(l, x0 + 32 * i) ||
                  cell_reaches.passes_over(band->frame_number, t, l, x0 + 32 * i, *band)))
                 continue;
-            // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
-            // those in front of the last 401 further. They are inner cells of rows this frame
-            // draws when this cell is three cells in from either end and four rows from the end.
-            const int32_t q = p + first_col + i;
-            const int32_t front = i >= 3 && i < cells - 3 && l + 4 < v.view_rows ? q : -1;
             if (plain_from_forms && i >= 2 && i < cells - 2 && t != 0 &&
                 draw_plain_cell_from_forms(t, x0 + 32 * i, row_y)) {
                 note_reads(i);
                 if (w.overlay_piece_layer[size_t(t)] != 0) third_pass[size_t(third_count++)] = i;
                 continue;
             }
+            // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
+            // those in front of the last 401 further. They are inner cells of rows this frame
+            // draws when this cell is three cells in from either end and four rows from the end.
+            const int32_t q = p + first_col + i;
+            const int32_t front = i >= 3 && i < cells - 3 && l + 4 < v.view_rows ? q : -1;
             {
                 const CellDrawing cell(x0 + 32 * i, t);
                 pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);

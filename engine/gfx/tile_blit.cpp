@@ -497,22 +497,27 @@ void draw_chevrons(const BlitTarget& map, const TileDrawState& state, int32_t st
 // high: their lines are asked for now, before those strips are drawn, so that the strips' stores
 // do not each wait for a line to come in. Only the band's rows are asked for: another band's lines
 // are another thread's to write.
-void ask_for_rows_ahead(const BlitTarget& map, const TileDrawState& state, int32_t foot) {
+template <bool Half>
+[[gnu::always_inline]] inline void ask_for_rows_ahead(const BlitTarget& map,
+                                                      const TileDrawState& state, int32_t foot) {
     constexpr int32_t kCellsAhead = 4, kCellWidth = 32, kRowsAhead = 8;
-    const bool half = map.half_size;
-    const int32_t column = (state.tile_x + kCellsAhead * kCellWidth) / (half ? 2 : 1);
+    const int32_t column = (state.tile_x + kCellsAhead * kCellWidth) / (Half ? 2 : 1);
     if (column + STRIP_ROW_PIXELS >= map.width) return;
-    const int32_t rows = half ? 2 * map.height : map.height;
+    const int32_t rows = Half ? 2 * map.height : map.height;
     int32_t first = std::max({0, foot, map.band_first});
     const int32_t end = std::min({rows, foot + kRowsAhead, map.band_last});
-    if (half) first += first & 1;
+    if (Half) first += first & 1;
     if (first >= end) return;
     const intptr_t stride = map.pitch / 2;
-    const uint16_t* at = map.row(half ? first / 2 : first) + column;
-    for (int32_t m = first; m < end; m += half ? 2 : 1, at += stride) {
+    const uint16_t* at = map.row(Half ? first / 2 : first) + column;
+    for (int32_t m = first; m < end; m += Half ? 2 : 1, at += stride) {
         ask_to_write(at);
         ask_to_write(at + STRIP_ROW_PIXELS);
     }
+}
+void ask_for_rows_ahead(const BlitTarget& map, const TileDrawState& state, int32_t foot) {
+    if (map.half_size) return ask_for_rows_ahead<true>(map, state, foot);
+    ask_for_rows_ahead<false>(map, state, foot);
 }
 
 // One stretch of a strip's rows drawn from one image: strip row k shows image row k + shift, for
@@ -662,8 +667,10 @@ struct HalfFormStrip {
 // Whether a strip can be drawn by blit_tile_strip_b at half scale from its first image's half
 // form: it draws nothing but that image's rows and all of them, nothing outside the clip, the band
 // or the buffer. If so `plan` says where.
-bool plan_strip_from_half_form(const BlitTarget& map, const TileDrawState& state,
-                               const uint8_t* form, HalfFormStrip& plan) {
+[[gnu::always_inline]] inline bool plan_strip_from_half_form(const BlitTarget& map,
+                                                             const TileDrawState& state,
+                                                             const uint8_t* form,
+                                                             HalfFormStrip& plan) {
     int32_t n = state.strip_rows;
     if (!map.half_size || map.pixels == nullptr || n <= 0) return false;
     if (state.strip_mode < 0 || state.strip_mode > 3) return false;
@@ -688,8 +695,10 @@ bool plan_strip_from_half_form(const BlitTarget& map, const TileDrawState& state
 
 // Draws a strip planned by plan_strip_from_half_form: the rows of the form, each run of pairs
 // one copy.
-void draw_planned_strip(const BlitTarget& map, const TileDrawState& state, const HalfFormStrip& p) {
-    ask_for_rows_ahead(map, state, strip_first_row(state) + p.n - 1);
+[[gnu::always_inline]] inline void draw_planned_strip(const BlitTarget& map,
+                                                      const TileDrawState& state,
+                                                      const HalfFormStrip& p) {
+    ask_for_rows_ahead<true>(map, state, strip_first_row(state) + p.n - 1);
     if (p.len <= 0) return;
     const intptr_t stride = map.pitch / 2;
     switch (state.strip_mode) {
@@ -710,8 +719,9 @@ void draw_planned_strip(const BlitTarget& map, const TileDrawState& state, const
 
 // Where a diamond drawn at half scale from its half form goes (its top left pixel in the buffer),
 // when it lies wholly inside the band and the buffer and its top in the clip; else null.
-uint16_t* diamond_from_half_form_at(const BlitTarget& map, const TileDrawState& state,
-                                    const uint8_t* half_form) {
+[[gnu::always_inline]] inline uint16_t* diamond_from_half_form_at(const BlitTarget& map,
+                                                                  const TileDrawState& state,
+                                                                  const uint8_t* half_form) {
     const int32_t top = state.diamond_top();
     if (half_form == nullptr || !map.half_size || map.pixels == nullptr ||
         load_pixel16(half_form) != (top & 1))
@@ -725,8 +735,9 @@ uint16_t* diamond_from_half_form_at(const BlitTarget& map, const TileDrawState& 
     return map.row(top / 2) + state.tile_x / 2;
 }
 
-void draw_diamond_from_half_form(uint16_t* top_left, intptr_t stride, const uint8_t* half_form,
-                                 int32_t top) {
+[[gnu::always_inline]] inline void draw_diamond_from_half_form(uint16_t* top_left, intptr_t stride,
+                                                               const uint8_t* half_form,
+                                                               int32_t top) {
     const uint8_t* rows = half_form + kDiamondHalfHeadBytes;
     if (top & 1) {
         put_diamond_from_half_form<1>(top_left, stride, rows);
