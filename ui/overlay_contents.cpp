@@ -240,9 +240,10 @@ void draw_no_tree_growth(int32_t x, int32_t y, int32_t) {
 
 // ---- Results, the resync and the stalled player -------------------------------------------
 
+// The sign over a decided game: the won title (the network result box's too) for 1, else the lost.
 void draw_result_notice(int32_t x, int32_t y, int32_t value) {
     box(x - 240, y - 19, 480, 72);
-    centred_id(5, value == 1 ? 17 : 16, x, y + 5, kLitColour, FONT_LARGE);
+    centred_id(5, value == 1 ? 16 : 17, x, y + 5, kLitColour, FONT_LARGE);
 }
 
 bool button_clicked(int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -19,6 +19,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/ui/ui_fixture.h"
 #include "tools/datagen/cr_tex_writer.h"
+#include "tools/datagen/data_set.h"
 #include "ui/game_views.h"
 #include "ui/hotkeys.h"
 #include "ui/overlay_contents.h"
@@ -207,6 +208,32 @@ TEST_F(OverlayContentsTest, ThePanelLineStartsAfterTheDateInEveryMonth) {
         ASSERT_GT(text_resources.running_x, x) << "the date was drawn";
         EXPECT_LT(text_resources.running_x, panel_line_x());
     }
+}
+
+// With the game's own texts, the sign over a decided game says how it went: a won mission reads
+// as the won title of the network game's result box, a lost one as its lost title.
+TEST_F(OverlayContentsTest, TheDecidedGamesSignSaysWhetherItWasWon) {
+    ASSERT_TRUE(datagen::write_text_table(folder_.path()));
+    text_resources.load_language();
+    load_fixture_fonts();
+    const struct {
+        int32_t result;
+        const char* words;
+    } rows[] = {{1, "Victory!"}, {2, "Defeat"}};
+    Overlay& sign = *find_overlay(17);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.words);
+        set_overlay_visible(17, row.result);
+        int32_t x, y;
+        overlay_position(sign, x, y);
+        text_resources.running_x = -1;
+        draw_overlay_on_map(sign.draw, x, y, sign.shown);
+        // The line laid out is as wide as the words (the two titles differ in width).
+        const int32_t width = text_resources.text_width(row.words, FONT_LARGE);
+        ASSERT_GT(width, 0);
+        EXPECT_EQ(text_resources.running_x, width);
+    }
+    set_overlay_visible(17, 0);
 }
 
 }  // namespace
