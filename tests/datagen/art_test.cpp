@@ -183,6 +183,18 @@ TEST(Art, TheMarketShowsPitchByPitchsPictures) {
     EXPECT_FALSE(same(2 * 9 + 42, 2 * 7 + 42));  // and another kind's picture is its own
 }
 
+// The object panels' frames carry no label: their right part lies under the minimap and the
+// gold and population figures, where a label's letters would show between them.
+TEST(Art, TheObjectPanelFramesCarryNoLabel) {
+    const uint16_t letters = rgb555(250, 248, 240);  // the stand-in labels' white
+    const ArtFile frames = draw_sprite_file(sprite_file_info(50));
+    ASSERT_GE(frames.images.size(), 6u);
+    for (const int f : {2, 4, 6}) {
+        const Canvas16& c = frames.images[size_t(f - 1)].image;
+        EXPECT_EQ(std::count(c.pixels.begin(), c.pixels.end(), letters), 0) << "frame " << f;
+    }
+}
+
 TEST(Art, GlyphsStayWithinTheirFontsLines) {
     // Five fonts of 177 glyphs: ascent (rows above the baseline) and height of each.
     const int ascents[5] = {32, 22, 18, 13, 10}, heights[5] = {46, 32, 27, 20, 16};

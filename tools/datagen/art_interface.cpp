@@ -344,7 +344,8 @@ void draw_frames(const SpriteFileInfo& info, ArtFile& file) {
 
 void draw_panels(const SpriteFileInfo& info, ArtFile& file) {
     // The object panels' frames (2, and 4 and 6 of the barracks) reach from where the panel
-    // stands up over the map; above the 128-row panel they are see-through.
+    // stands up over the map; above the 128-row panel they are see-through. They carry no label:
+    // the minimap and the gold and population figures stand over their right part.
     const int heights[] = {150, 150, 159, 166, 195, 155, 195};
     for (int f = 1; f <= info.frames; ++f) {
         ArtImage image;
@@ -357,9 +358,6 @@ void draw_panels(const SpriteFileInfo& info, ArtFile& file) {
             c.fill_rect(x, top + 8, 1, ph - 8, shade555(info.colour, 85));
         c.fill_rect(0, top, 800, 8, shade555(info.colour, 60));
         bevel_box(c, 8, top + 16, 520, ph - 24, shade555(info.colour, 70));
-        char text[24];
-        snprintf(text, sizeof text, "PANEL %d", f);
-        draw_pixel_label(c, 668, top + ph / 2 - 7, text, WHITE, BLACK, 2);
         file.images.push_back(std::move(image));
     }
 }
