@@ -1700,6 +1700,8 @@ struct BandRun {
     bool measure_cells = true;
     // A frame drawn whole: the measures go straight into the cells' records as they are taken.
     bool measures_whole = false;
+    // A frame drawn whole (see DrawBand::draws_whole_frame).
+    bool draws_whole_frame = false;
 };
 
 // Whether the frames of the view's zoom measure how far each cell's drawing reaches. Only a frame
@@ -1873,6 +1875,7 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     set_band_area(b, run, size_t(k));
     b.begin(run.frame_number, run.rows);
     b.measures_cells = run.measure_cells;
+    b.draws_whole_frame = run.draws_whole_frame;
     b.walks.assign(size_t(run.rows), 0);
     for (int32_t l = 0; l < run.rows; ++l) {
         const int32_t y = grid_row_y(l);
@@ -1942,10 +1945,20 @@ bool draw_bands(const BandRun& run, bool on_threads, std::vector<double>* second
         kept = int16_t(std::min<int32_t>(
             INT16_MAX, std::max<int32_t>(reached, whole ? kept - kReachDecay : kept)));
     };
+    int32_t owner = 0;
     for (int32_t l = 0; l < run.rows; ++l) {
         int32_t u = 0, d = 0, left = 0, right = 0;
         bool walked = false, whole = false;
-        for (int32_t k = 0; k < n; ++k) {
+        if (run.draws_whole_frame) {
+            // The band whose row it is walked it whole and measured all that the others did.
+            while (owner + 1 < n && grid_row_y(l) >= drawing_band_number(owner + 1).first_row)
+                ++owner;
+            const DrawBand& b = drawing_band_number(owner);
+            walked = whole = true;
+            u = b.reached_up[size_t(l)], d = b.reached_down[size_t(l)];
+            left = b.reached_left[size_t(l)], right = b.reached_right[size_t(l)];
+        }
+        for (int32_t k = 0; k < n && !run.draws_whole_frame; ++k) {
             const DrawBand& b = drawing_band_number(k);
             walked = walked || b.walks[size_t(l)];
             whole = whole || b.walks_whole_row(l);
@@ -2002,6 +2015,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
                     frame_number};
         run.measure_cells = cells_measured(v);
         run.measures_whole = true;
+        run.draws_whole_frame = true;
         if (run.measure_cells) cell_reaches.make();
         reach_allowed(run);
         draw_bands(run, false);
@@ -2026,6 +2040,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     BandRun run{walk, rows, {}, {}, {}, {}, fires_before_rows(walk, rows), frame_number};
     run.measure_cells = cells_measured(v);
     run.measures_whole = true;
+    run.draws_whole_frame = true;
     // Made before the bands' threads write into it.
     if (run.measure_cells) cell_reaches.make();
     reach_allowed(run);
@@ -2038,8 +2053,10 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     if (!draw_bands(run, true, &seconds)) {
         ++v.frames_redrawn_whole;
         v.picked_structure = v.picked_chimp = 0;
-        // Drawn again without bands, the frame measures no cell.
+        // Drawn again without bands, the frame measures no cell, and finds anew what the bands
+        // wrote of their findings.
         cell_reaches.valid_since = 0;
+        row_findings().begin(rows);
         return false;
     }
     keep_measures(run);
@@ -3321,9 +3338,9 @@ constexpr uint32_t kLongestKeptMs = 2000;
 
 }  // namespace
 
-void hear_ambient_source(int32_t kind) {
-    fx_manager.count_ambient_source(kind);
-    if (kind >= 0 && kind < kAmbientKindCount) ++kept.heard[size_t(kind)];
+void hear_ambient_source(int32_t kind, int32_t sources) {
+    fx_manager.count_ambient_source(kind, sources);
+    if (kind >= 0 && kind < kAmbientKindCount) kept.heard[size_t(kind)] += sources;
 }
 
 void note_preview_ended() {
@@ -3444,8 +3461,7 @@ void MapView::draw_frame() {
         picked_structure = kept.picked_structure;
         picked_chimp = kept.picked_chimp;
         for (int32_t kind = 0; kind < kAmbientKindCount; ++kind)
-            for (int32_t i = 0; i < kept.heard[size_t(kind)]; ++i)
-                fx_manager.count_ambient_source(kind);
+            fx_manager.count_ambient_source(kind, kept.heard[size_t(kind)]);
         // The map input's requests last one frame, drawn or shown again.
         cursor_icon.kind = -1;
         hover_mark = {};

@@ -131,6 +131,9 @@ struct DrawBand {
         int32_t row, column, what;
     };
     std::vector<Found> heard, structure_tiles;
+    // The sound sources of each kind a band of a frame drawn whole counted: it writes its own
+    // rows' findings into the view's as it finds them (RowFindings), the rest is handed on after.
+    std::array<int32_t, kAmbientKindCount> heard_kinds{};
     // The animation counters each grid row the band walked read, and the left edge of the cell
     // whose drawing read them.
     struct AnimationRead {
@@ -156,6 +159,9 @@ struct DrawBand {
     // for after the frame: the band's own rows are its alone, so no other band writes those tiles.
     void (*measure_cell)(const CellReach& measured, int32_t tile) = nullptr;
     bool measures_cells = true;  // this frame's cells are measured
+    // The band is one of a frame drawn whole: every grid row it walks is walked whole by the band
+    // whose row it is, which alone notes what the row's drawing read and reached.
+    bool draws_whole_frame = false;
     // The columns (full-size, left .. right - 1, in order) this band draws anew; none: every
     // column. The cells whose drawing reaches none of them are passed over: what a cell finds is
     // kept by the cell, so the cells drawn again find anew and the others keep what they found.
@@ -278,7 +284,7 @@ int16_t& drawn_word(std::span<int16_t> table, int32_t row);
 // What the view counts as it draws: sound sources on screen, footprint tiles of structures.
 void count_ambient(int32_t kind);
 // Hands a counted sound source to the effects; a frame shown again is heard again.
-void hear_ambient_source(int32_t kind);
+void hear_ambient_source(int32_t kind, int32_t sources = 1);
 void count_structure_tile(int32_t row);
 // The placement preview of a tile is shown for one frame.
 void end_preview(int32_t tile);

@@ -161,7 +161,24 @@ protected:
         std::vector<int16_t> alerts, bubbles, tiles;
         std::array<int32_t, 16> heard{};
         int32_t picked_chimp = 0, picked_structure = 0;
+        // What each grid row found (RowFindings), row after row: the sound sources and footprint
+        // tiles by cell, the counters read and the cells that read them.
+        std::vector<int32_t> found;
     };
+    static std::vector<int32_t> row_findings_now() {
+        const RowFindings& f = row_findings();
+        std::vector<int32_t> out;
+        for (size_t l = 0; l < f.animation.size(); ++l) {
+            out.insert(out.end(),
+                       {-1, int32_t(l), f.animation[l], f.animation_left[l], f.animation_right[l]});
+            for (const RowFindings::Found& h : f.heard[l])
+                out.insert(out.end(), {h.column, h.what});
+            out.push_back(-2);
+            for (const RowFindings::Found& s : f.structures[l])
+                out.insert(out.end(), {s.column, s.what});
+        }
+        return out;
+    }
     static Drawn draw_with(int32_t bands) {
         map_view.draw_bands = bands;
         fx_manager.ambient_counts = {};
@@ -178,6 +195,7 @@ protected:
                     std::min(d.heard.size(), fx_manager.ambient_counts.size()), d.heard.begin());
         d.picked_chimp = map_view.picked_chimp;
         d.picked_structure = map_view.picked_structure;
+        d.found = row_findings_now();
         return d;
     }
     static bool same_words(const ChimpViewWords& a, const ChimpViewWords& b) {
@@ -217,6 +235,7 @@ TEST_F(MapViewBandsTest, ABandedFrameIsTheWholeFrameInEveryZoomAndRotation) {
                 EXPECT_EQ(banded.bubbles, whole.bubbles);
                 EXPECT_EQ(banded.tiles, whole.tiles);
                 EXPECT_EQ(banded.heard, whole.heard);
+                EXPECT_EQ(banded.found, whole.found);
                 EXPECT_EQ(banded.picked_chimp, whole.picked_chimp);
                 EXPECT_EQ(banded.picked_structure, whole.picked_structure);
             }
@@ -247,6 +266,9 @@ TEST_F(MapViewBandsTest, ADrawReachingPastTheBandsIsDrawnWholeThenAllowedFor) {
     EXPECT_EQ(map_view.frames_redrawn_whole, before->frames_redrawn_whole + 1);
     EXPECT_GT(most(), 200) << "the tallest tower";
     EXPECT_TRUE(first.pixels == whole.pixels);
+    // What the bands found before the frame went back is not counted twice.
+    EXPECT_EQ(first.found, whole.found);
+    EXPECT_EQ(first.heard, whole.heard);
     const auto reach_up = map_view.row_reach_up, reach_down = map_view.row_reach_down;
     map_view = *before;
     map_view.row_reach_up = reach_up, map_view.row_reach_down = reach_down;
