@@ -179,6 +179,8 @@ void DrawBand::begin(uint32_t frame, int32_t rows) {
     animation_reads.clear();
     previews.clear();
     cell_reach.clear();
+    far_cells.clear();
+    unlisted_far_rows.clear();
     drawn_in_slices.clear();
 }
 
@@ -264,7 +266,7 @@ bool DrawBand::owns_row(int32_t l) const {
 }
 
 bool DrawBand::walks_whole_row(int32_t l) const {
-    if (l < 0 || size_t(l) >= walks.size() || !walks[size_t(l)]) return false;
+    if (l < 0 || size_t(l) >= walks.size() || walks[size_t(l)] != kWalksRow) return false;
     return columns.empty();
 }
 
@@ -282,6 +284,9 @@ void DrawBand::note_reach(int32_t l) {
 }
 
 void DrawBand::note_cell_reach(int32_t l, int32_t column, int32_t tile) {
+    if (draws_whole_frame &&
+        (SpriteBank::watched_up > kNearUp || SpriteBank::watched_down > kNearDown) && owns_row(l))
+        far_cells.push_back({l, column, SpriteBank::watched_up, SpriteBank::watched_down});
     if (!measures_cells || !owns_row(l)) return;
     const CellReach measured{l,
                              column,

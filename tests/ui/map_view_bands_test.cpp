@@ -285,6 +285,64 @@ TEST_F(MapViewBandsTest, ADrawReachingPastTheBandsIsDrawnWholeThenAllowedFor) {
     EXPECT_EQ(map_view.frames_redrawn_whole, before->frames_redrawn_whole);
 }
 
+// A band walks the rows of the bands below it whose towers reach up into it; of the rows so far
+// off that only a tall drawing reaches it, only the cells that reached far when last drawn (and
+// those the last frame did not draw). Fires are left out here: with fires in view, which are
+// thinned depends on the cells before them, and every row is walked whole. The frames are the
+// frames drawn whole: as they were, after the view scrolls, and when a low tile far off a band
+// becomes the tallest tower, which sends the frame back to be drawn whole once.
+TEST_F(MapViewBandsTest, ABandWalksTheRowsFarOffItOnlyForTheCellsThatReachFar) {
+    fly_table.clear_flies();
+    std::fill(world_map.fly_head_layer.begin(), world_map.fly_head_layer.end(), 0);
+    for (int32_t row = 1; row < 900; ++row)
+        chimp_table[row].vanish = chimp_table[row].alert_icon = chimp_table[row].bubble_icon = 0;
+    const int32_t land = sprite_bank.first_image[2], tallest = land + 6;
+    for (const int32_t zoom : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        map_view.set_zoom(zoom);
+        map_view.centre_on_tile(map_rows.tile_index(200, 200));
+        draw_with(4);
+        draw_with(4);
+        auto same_as_whole = [&](const char* what, int32_t redrawn) {
+            SCOPED_TRACE(what);
+            // The bands first: the frame drawn whole lists the far cells anew.
+            const auto before = std::make_unique<MapView>(map_view);
+            const Drawn banded = draw_with(4);
+            EXPECT_EQ(map_view.frames_walked_for_far_cells,
+                      before->frames_walked_for_far_cells + 1);
+            EXPECT_EQ(map_view.frames_redrawn_whole, before->frames_redrawn_whole + redrawn);
+            map_view = *before;
+            const Drawn whole = draw_with(1);
+            EXPECT_TRUE(banded.pixels == whole.pixels);
+            EXPECT_TRUE(std::equal(banded.words.begin(), banded.words.end(), whole.words.begin(),
+                                   same_words));
+            EXPECT_EQ(banded.tiles, whole.tiles);
+            EXPECT_EQ(banded.found, whole.found);
+        };
+        same_as_whole("as it was", 0);
+        map_view.scroll_x += 3 * kMapCellWidth;
+        same_as_whole("scrolled three cells", 0);
+        same_as_whole("the next frame", 0);
+        // A bare tile on the lowest ground in the view's lowest rows, far below the bands above.
+        const int32_t clip_rows = (display.height - kPanelRows) * (zoom ? 2 : 1);
+        int32_t low = 0;
+        for (int32_t t = 1; t < kTileCount && low == 0; ++t) {
+            int32_t x = 0, row_y = 0;
+            if (world_map.tile_gfx_layer[size_t(t)] >= land &&
+                world_map.tile_gfx_layer[size_t(t)] < land + 4 &&
+                world_map.height_layer[size_t(t)] == 8 &&
+                world_map.chimp_head_layer[size_t(t)] == 0 &&
+                map_view.tile_cell_position(t, x, row_y) && row_y > clip_rows * 3 / 4 &&
+                row_y < clip_rows - 16 && x > 200 && x < display.width - 200)
+                low = t;
+        }
+        ASSERT_NE(low, 0);
+        world_map.tile_gfx_layer[size_t(low)] = uint16_t(tallest);
+        same_as_whole("a low tile turned into the tallest tower", 1);
+        same_as_whole("the frame after", 0);
+    }
+}
+
 // Figures, fires and the towers' tall parts are drawn from the forms the sprite bank prepares
 // (zoomed out their half forms, at full size the fires' and towers' run forms), and zoomed out
 // the hills' strips are drawn whole (the rows the tiles in front cover are not looked for): in
