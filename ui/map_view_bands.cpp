@@ -284,9 +284,7 @@ void DrawBand::note_reach(int32_t l) {
 }
 
 void DrawBand::note_cell_reach(int32_t l, int32_t column, int32_t tile) {
-    if (draws_whole_frame &&
-        (SpriteBank::watched_up > kNearUp || SpriteBank::watched_down > kNearDown) && owns_row(l))
-        far_cells.push_back({l, column, SpriteBank::watched_up, SpriteBank::watched_down});
+    note_far_cell(l, column, SpriteBank::watched_up, SpriteBank::watched_down);
     if (!measures_cells || !owns_row(l)) return;
     const CellReach measured{l,
                              column,
@@ -296,6 +294,11 @@ void DrawBand::note_cell_reach(int32_t l, int32_t column, int32_t tile) {
                              SpriteBank::watched_right};
     if (measure_cell) return measure_cell(measured, tile);
     cell_reach.push_back(measured);
+}
+
+void DrawBand::note_far_cell(int32_t l, int32_t column, int32_t up, int32_t down) {
+    if (draws_whole_frame && (up > kNearUp || down > kNearDown) && owns_row(l))
+        far_cells.push_back({l, column, up, down});
 }
 
 void DrawBand::keep(bool hand_on) {

@@ -233,6 +233,9 @@ struct DrawBand {
     // Notes what the draws since the cell at `column` of grid row l began reached, when the row is
     // the band's own. `tile`: the cell's tile when the caller knows it, else -1.
     void note_cell_reach(int32_t l, int32_t column, int32_t tile = -1);
+    // Notes the cell at `column` of grid row l among the far cells when it reached so far (up,
+    // down) and the row is the band's own.
+    void note_far_cell(int32_t l, int32_t column, int32_t up, int32_t down);
     // The edges of the cell whose drawing is measured from here on.
     static void watch_cell(int32_t x);
     // Writes back what the band's own rows changed and found. `hand_on`: the sound sources and
