@@ -36,13 +36,14 @@ void keep_copies(WordCopies<T>& copies, T* table) {
 }  // namespace
 
 ChimpViewWords& drawn_chimp_words(int32_t row) {
-    if (!map_drawing_band) return map_view.chimp_words[size_t(row)];
+    if (!map_drawing_band || map_drawing_band->words_in_place)
+        return map_view.chimp_words[size_t(row)];
     return copy_of(map_drawing_band->chimp_words, std::span<ChimpViewWords>(map_view.chimp_words),
                    row, *map_drawing_band);
 }
 
 int16_t& drawn_word(std::span<int16_t> table, int32_t row) {
-    if (!map_drawing_band) return table[size_t(row)];
+    if (!map_drawing_band || map_drawing_band->words_in_place) return table[size_t(row)];
     for (WordCopies<int16_t>& c : map_drawing_band->words) {
         if (c.table != nullptr && c.table != table.data()) continue;
         c.table = table.data();

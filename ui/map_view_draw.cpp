@@ -1700,6 +1700,8 @@ struct BandRun {
     bool measure_cells = true;
     // A frame drawn whole: the measures go straight into the cells' records as they are taken.
     bool measures_whole = false;
+    // A frame drawn whole in one band on the caller's thread (DrawBand::words_in_place).
+    bool one_band = false;
 };
 
 // Whether the frames of the view's zoom measure how far each cell's drawing reaches. Only a frame
@@ -1885,6 +1887,7 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     else
         b.changed_rows = run.changed_rows;
     b.measure_cell = run.measure_cells && run.measures_whole ? measure_cell_now : nullptr;
+    b.words_in_place = run.one_band;
     measured_walk = &run.walk;
     set_drawing_band(&b);
     SpriteBank::use_drawing_words(words);
@@ -2002,6 +2005,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
                     frame_number};
         run.measure_cells = cells_measured(v);
         run.measures_whole = true;
+        run.one_band = true;
         if (run.measure_cells) cell_reaches.make();
         reach_allowed(run);
         draw_bands(run, false);

@@ -121,6 +121,9 @@ constexpr int32_t kMapCellWidth = 32;
 struct DrawBand {
     int32_t first_row = 0, last_row = 0;  // the rows this band writes (full-size rows)
     bool owns = true;                     // the grid row being walked is this band's own
+    // The band is the frame's only one and owns every row it walks: nothing else reads the view's
+    // words while it draws, so it changes them in place rather than in copies.
+    bool words_in_place = false;
     uint32_t frame_number = 0;
     SpriteQueues queues;
     WordCopies<ChimpViewWords> chimp_words;
