@@ -244,21 +244,9 @@ int32_t DrawBand::next_cell_near(int32_t l, int32_t x0, int32_t i) const {
     return INT32_MAX;
 }
 
-bool DrawBand::owns_row(int32_t l) const {
-    const int32_t y = 8 + 8 * l;
-    if (y < first_row || y >= last_row) return false;
-    return changed_rows.empty() ||
-           (l >= 0 && size_t(l) < changed_rows.size() && changed_rows[size_t(l)]);
-}
-
 bool DrawBand::walks_whole_row(int32_t l) const {
     if (l < 0 || size_t(l) >= walks.size() || !walks[size_t(l)]) return false;
     return columns.empty();
-}
-
-void DrawBand::watch_cell(int32_t x) {
-    SpriteBank::watch_left_column = x;
-    SpriteBank::watch_right_column = x + kMapCellWidth;
 }
 
 void DrawBand::note_reach(int32_t l) {
