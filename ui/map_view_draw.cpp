@@ -311,7 +311,7 @@ void draw_chimp_now(int32_t row, const Chimp& c, int32_t x, int32_t y, bool queu
 // The cells of a grid row lie a map row apart, so each reads its own memory in every tile layer,
 // and the row is too long for those reads to stay cached until the next grid row: the walk asks
 // for the layer words a cell reads several cells before it gets there, and for those of the
-// cell in front that the strip test reads.
+// cell in front that the strip test reads (at full size: zoomed out no strip is tested).
 constexpr int32_t kPrefetchLayerCells = 16;
 void prefetch_cell_layers(int32_t t, int32_t t_front) {
     if (t <= 0 || t >= kTileCount) return;
@@ -925,6 +925,71 @@ void draw_bare_ground(int32_t t, uint32_t logic, uint16_t flags16, int32_t x, in
     draw_tile_strip(t, logic, flags16, x, row_y, ground, drop, top, front, 0);
 }
 
+// Zoomed out, an inner cell that pass 1 draws as a diamond and the strip under it and nothing
+// else: bare ground (bare_ground), or open sea or river water with nothing on it, no sparkle and
+// no fall, whose picture has no tall part. Drawn as pass 1 draws it, with what it hears, the
+// counters it reads and the rows it reaches noted the same way, but the diamond and the strip in
+// one call from their half forms: most cells of a zoomed-out frame are such, and each then costs
+// little more than its copies. False, with nothing drawn or heard, for any other cell and for one
+// whose diamond or strip is not drawn from a form (no diamond, a strip-a strip, no room for a
+// form, the clip's or the band's edge): pass 1 draws it.
+bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y) {
+    const WorldMap& w = world_map;
+    const size_t i = size_t(t);
+    const uint32_t logic = w.logic_layer[i];
+    const uint16_t flags16 = w.tile_flags16_layer[i];
+    constexpr uint32_t kNotPlainWater = kNotBareLogic & ~(LOGIC_SEA | LOGIC_WATER);
+    const bool water = (logic & (LOGIC_SEA | LOGIC_WATER)) != 0;
+    if (water ? (logic & kNotPlainWater) != 0 : !bare_ground(t, logic, flags16)) return false;
+    if (water && ((w.structure_layer[i] | w.chimp_head_layer[i] | w.fly_head_layer[i] |
+                   w.fly_reserved_layer[i] | w.veg_layer[i]) != 0 ||
+                  w.preview_layer[i] != 0 || map_view.overlay_heads[i] != 0 ||
+                  ((logic & LOGIC_SEA) && may_sparkle(t))))
+        return false;
+    const bool sea = (logic & LOGIC_SEA) != 0;
+    // A strip-a strip, or a river tile at a wall's foot with its edge piece.
+    if ((flags16 & 0x800) || (!sea && (flags16 & kEdgePieceFlags))) return false;
+    const int32_t top = sea ? 8 : w.display_height_layer[i];
+    const int32_t image = water ? terrain_image(t, logic) : w.tile_gfx_layer[i];
+    if (top == 255 || !image_ok(image) || sprite_bank.image_headers[size_t(image)].has_upper_part ||
+        sprite_bank.image_sizes[size_t(image)] < kTileDiamondBytes)
+        return false;
+    TileDrawState s{};
+    s.tile_x = x;
+    s.tile_base_row = row_y + ((flags16 & 0x20) ? kDrop : 0);
+    s.tile_elevation = sea ? 0 : dht(w.height_layer[i]);
+    s.strip_rows = top;
+    s.strip_mode = strip_faces(flags16);
+    const int32_t diamond_top = s.diamond_top();
+    const uint8_t* strip_form = nullptr;
+    if (top > 0) {
+        const int32_t side = w.side_gfx_layer[i];
+        // A river's fall is heard: pass 1 draws it.
+        if (water && !sea && top > 32 && side - first_image(kGm1Cliffs) > 32 &&
+            side - first_image(kGm1Cliffs) <= 50)
+            return false;
+        const int32_t g = water ? water_strip_image(side) : side;
+        if (!image_ok(g) || !image_ok(g + 1)) return false;
+        strip_form = sprite_bank.strip_half_form(g, strip_first_row(s) & 1);
+    }
+    if (!blit_tile_cell_from_half_forms(
+            frame.target, s, sprite_bank.diamond_half_form(image, diamond_top & 1), strip_form))
+        return false;
+    // As pass 1 leaves a cell's words.
+    SpriteQueues& queues = drawing_queues();
+    queues.column_now = x;
+    queues.palette_player = queues.palette_gm1 = 0;
+    if (sea) {
+        count_ambient(AMBIENT_SEA);
+        note_sparkles_read();
+    } else if (water) {
+        count_ambient(AMBIENT_RIVER);
+    }
+    // The diamond's 16 rows, and a strip's chevrons reaching seven rows below its last row.
+    SpriteBank::watch_rows(diamond_top, diamond_top + TERRAIN_TILE_HEIGHT + top);
+    return true;
+}
+
 // Terrain and what stands on the tile; `front` is the cell's grid place when the cells that cover
 // the lower part of its cell (next grid row left and right, two grid rows down) are drawn as
 // inner cells of this frame, else -1.
@@ -1498,11 +1563,18 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         // A band that draws some columns only draws the cells whose drawing reaches them and
         // passes over the others: it looks only at the cells about its columns.
         const bool some_columns = band && !band->columns.empty();
+        // Zoomed out, plain cells are drawn from their half forms (draw_plain_cell_from_forms)
+        // where no cell's reach is measured.
+        const bool plain_from_forms = frame.target.half_size && !frame.plan_view &&
+                                      v.debug_tile_display == 0 && !some_columns &&
+                                      (!band || !band->measures_cells);
         for (int32_t i = 0; i < cells; ++i) {
             if (some_columns && (i = band->next_cell_near(l, x0, i)) >= cells) break;
             const int32_t t = grid_cell(p + first_col + i);
             prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
-                                 grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
+                                 frame.target.half_size
+                                     ? 0
+                                     : grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
             ask_for_head_figure(grid_cell(p + first_col + i + kFigureRecordCells));
             if (!some_columns) rows_ahead.ask(x0 + 32 * i);
             if ((some_columns || (band && band->measure_cell)) && !cell_reaches.cell.empty())
@@ -1513,6 +1585,12 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                 (!band->draws_cell(l, x0 + 32 * i) ||
                  cell_reaches.passes_over(band->frame_number, t, l, x0 + 32 * i, *band)))
                 continue;
+            if (plain_from_forms && i >= 2 && i < cells - 2 && t != 0 &&
+                draw_plain_cell_from_forms(t, x0 + 32 * i, row_y)) {
+                note_reads(i);
+                if (w.overlay_piece_layer[size_t(t)] != 0) third_pass[size_t(third_count++)] = i;
+                continue;
+            }
             // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
             // those in front of the last 401 further. They are inner cells of rows this frame
             // draws when this cell is three cells in from either end and four rows from the end.

@@ -497,22 +497,27 @@ void draw_chevrons(const BlitTarget& map, const TileDrawState& state, int32_t st
 // high: their lines are asked for now, before those strips are drawn, so that the strips' stores
 // do not each wait for a line to come in. Only the band's rows are asked for: another band's lines
 // are another thread's to write.
-void ask_for_rows_ahead(const BlitTarget& map, const TileDrawState& state, int32_t foot) {
+template <bool Half>
+[[gnu::always_inline]] inline void ask_for_rows_ahead(const BlitTarget& map,
+                                                      const TileDrawState& state, int32_t foot) {
     constexpr int32_t kCellsAhead = 4, kCellWidth = 32, kRowsAhead = 8;
-    const bool half = map.half_size;
-    const int32_t column = (state.tile_x + kCellsAhead * kCellWidth) / (half ? 2 : 1);
+    const int32_t column = (state.tile_x + kCellsAhead * kCellWidth) / (Half ? 2 : 1);
     if (column + STRIP_ROW_PIXELS >= map.width) return;
-    const int32_t rows = half ? 2 * map.height : map.height;
+    const int32_t rows = Half ? 2 * map.height : map.height;
     int32_t first = std::max({0, foot, map.band_first});
     const int32_t end = std::min({rows, foot + kRowsAhead, map.band_last});
-    if (half) first += first & 1;
+    if (Half) first += first & 1;
     if (first >= end) return;
     const intptr_t stride = map.pitch / 2;
-    const uint16_t* at = map.row(half ? first / 2 : first) + column;
-    for (int32_t m = first; m < end; m += half ? 2 : 1, at += stride) {
+    const uint16_t* at = map.row(Half ? first / 2 : first) + column;
+    for (int32_t m = first; m < end; m += Half ? 2 : 1, at += stride) {
         ask_to_write(at);
         ask_to_write(at + STRIP_ROW_PIXELS);
     }
+}
+void ask_for_rows_ahead(const BlitTarget& map, const TileDrawState& state, int32_t foot) {
+    if (map.half_size) return ask_for_rows_ahead<true>(map, state, foot);
+    ask_for_rows_ahead<false>(map, state, foot);
 }
 
 // One stretch of a strip's rows drawn from one image: strip row k shows image row k + shift, for
@@ -649,11 +654,23 @@ void draw_from_half_form(uint16_t* to, intptr_t stride, const uint8_t* from, int
     laid_out[size_t(parity)][size_t(len - 1)](to, stride, from);
 }
 
-// A strip drawn by blit_tile_strip_b at half scale from its first image's half form, when it draws
-// nothing but that image's rows and all of them, nothing outside the clip, the band or the buffer:
-// the rows of the form, each run of pairs one copy. Else nothing is drawn or asked for and the
-// answer is false.
-bool draw_strip_from_half_form(const BlitTarget& map, TileDrawState& state, const uint8_t* form) {
+// Where a strip drawn from its first image's half form goes: the buffer row of the form's first
+// row, the strip rows drawn (those the first image holds) and those the clip leaves it.
+struct HalfFormStrip {
+    uint16_t* to;
+    const uint8_t* rows;
+    int32_t len;
+    int32_t n;
+    int32_t parity;
+};
+
+// Whether a strip can be drawn by blit_tile_strip_b at half scale from its first image's half
+// form: it draws nothing but that image's rows and all of them, nothing outside the clip, the band
+// or the buffer. If so `plan` says where.
+[[gnu::always_inline]] inline bool plan_strip_from_half_form(const BlitTarget& map,
+                                                             const TileDrawState& state,
+                                                             const uint8_t* form,
+                                                             HalfFormStrip& plan) {
     int32_t n = state.strip_rows;
     if (!map.half_size || map.pixels == nullptr || n <= 0) return false;
     if (state.strip_mode < 0 || state.strip_mode > 3) return false;
@@ -671,31 +688,62 @@ bool draw_strip_from_half_form(const BlitTarget& map, TileDrawState& state, cons
     if (n <= 0 || n > head.first_rows ||
         int64_t(start) + len + 6 >= std::min(2 * int64_t(map.height), int64_t(map.band_last)))
         return false;
-    state.strip_rows = 0;
-    ask_for_rows_ahead(map, state, start + n - 1);
-    uint16_t* to = map.row((start + head.parity) / 2) + state.tile_x / 2;
+    plan = {map.row((start + head.parity) / 2) + state.tile_x / 2, form + sizeof head, len, n,
+            head.parity};
+    return true;
+}
+
+// Draws a strip planned by plan_strip_from_half_form: the rows of the form, each run of pairs
+// one copy.
+[[gnu::always_inline]] inline void draw_planned_strip(const BlitTarget& map,
+                                                      const TileDrawState& state,
+                                                      const HalfFormStrip& p) {
+    ask_for_rows_ahead<true>(map, state, strip_first_row(state) + p.n - 1);
+    if (p.len <= 0) return;
     const intptr_t stride = map.pitch / 2;
-    const uint8_t* from = form + sizeof head;
-    if (len <= 0) return true;
     switch (state.strip_mode) {
         case 0:
-            draw_from_half_form<strip_pairs[0][0], strip_pairs[0][1]>(to, stride, from, len,
-                                                                      head.parity);
-            break;
+            return draw_from_half_form<strip_pairs[0][0], strip_pairs[0][1]>(p.to, stride, p.rows,
+                                                                             p.len, p.parity);
         case 1:
-            draw_from_half_form<strip_pairs[1][0], strip_pairs[1][1]>(to, stride, from, len,
-                                                                      head.parity);
-            break;
+            return draw_from_half_form<strip_pairs[1][0], strip_pairs[1][1]>(p.to, stride, p.rows,
+                                                                             p.len, p.parity);
         case 2:
-            draw_from_half_form<strip_pairs[2][0], strip_pairs[2][1]>(to, stride, from, len,
-                                                                      head.parity);
-            break;
+            return draw_from_half_form<strip_pairs[2][0], strip_pairs[2][1]>(p.to, stride, p.rows,
+                                                                             p.len, p.parity);
         default:
-            draw_from_half_form<strip_pairs[3][0], strip_pairs[3][1]>(to, stride, from, len,
-                                                                      head.parity);
-            break;
+            return draw_from_half_form<strip_pairs[3][0], strip_pairs[3][1]>(p.to, stride, p.rows,
+                                                                             p.len, p.parity);
     }
-    return true;
+}
+
+// Where a diamond drawn at half scale from its half form goes (its top left pixel in the buffer),
+// when it lies wholly inside the band and the buffer and its top in the clip; else null.
+[[gnu::always_inline]] inline uint16_t* diamond_from_half_form_at(const BlitTarget& map,
+                                                                  const TileDrawState& state,
+                                                                  const uint8_t* half_form) {
+    const int32_t top = state.diamond_top();
+    if (half_form == nullptr || !map.half_size || map.pixels == nullptr ||
+        load_pixel16(half_form) != (top & 1))
+        return nullptr;
+    const RowRange clip = clip_rows(map, true);
+    const int32_t end = std::min(2 * map.height, map.band_last);
+    if (top < clip.first || top >= clip.last || top < map.band_first ||
+        top + TERRAIN_TILE_HEIGHT > end || state.tile_x < 0 ||
+        int64_t(state.tile_x / 2) + TERRAIN_TILE_WIDTH / 2 > map.width)
+        return nullptr;
+    return map.row(top / 2) + state.tile_x / 2;
+}
+
+[[gnu::always_inline]] inline void draw_diamond_from_half_form(uint16_t* top_left, intptr_t stride,
+                                                               const uint8_t* half_form,
+                                                               int32_t top) {
+    const uint8_t* rows = half_form + kDiamondHalfHeadBytes;
+    if (top & 1) {
+        put_diamond_from_half_form<1>(top_left, stride, rows);
+    } else {
+        put_diamond_from_half_form<0>(top_left, stride, rows);
+    }
 }
 
 constexpr int32_t kAllRowsFirst = INT32_MIN / 2, kAllRowsLast = INT32_MAX / 2;
@@ -760,24 +808,8 @@ void blit_tile_diamond(const BlitTarget& map, const TileDrawState& state, Terrai
 
 void blit_tile_diamond_from_form(const BlitTarget& map, const TileDrawState& state,
                                  TerrainDiamond diamond, const uint8_t* half_form) {
-    const int32_t top = state.diamond_top();
-    if (half_form != nullptr && map.half_size && map.pixels != nullptr &&
-        load_pixel16(half_form) == (top & 1)) {
-        const RowRange clip = clip_rows(map, true);
-        const int32_t end = std::min(2 * map.height, map.band_last);
-        if (top >= clip.first && top < clip.last && top >= map.band_first &&
-            top + TERRAIN_TILE_HEIGHT <= end && state.tile_x >= 0 &&
-            int64_t(state.tile_x / 2) + TERRAIN_TILE_WIDTH / 2 <= map.width) {
-            uint16_t* top_left = map.row(top / 2) + state.tile_x / 2;
-            const uint8_t* rows = half_form + kDiamondHalfHeadBytes;
-            if (top & 1) {
-                put_diamond_from_half_form<1>(top_left, map.pitch / 2, rows);
-            } else {
-                put_diamond_from_half_form<0>(top_left, map.pitch / 2, rows);
-            }
-            return;
-        }
-    }
+    if (uint16_t* top_left = diamond_from_half_form_at(map, state, half_form))
+        return draw_diamond_from_half_form(top_left, map.pitch / 2, half_form, state.diamond_top());
     blit_tile_diamond(map, state, diamond);
 }
 
@@ -820,8 +852,27 @@ void blit_tile_strip_b(const BlitTarget& map, TileDrawState& state, StripImage a
 
 void blit_tile_strip_b_from_form(const BlitTarget& map, TileDrawState& state, StripImage a,
                                  StripImage b, const uint8_t* a_half_form) {
-    if (a_half_form != nullptr && draw_strip_from_half_form(map, state, a_half_form)) return;
+    HalfFormStrip plan;
+    if (a_half_form != nullptr && plan_strip_from_half_form(map, state, a_half_form, plan)) {
+        state.strip_rows = 0;
+        return draw_planned_strip(map, state, plan);
+    }
     blit_tile_strip_b(map, state, a, b);
+}
+
+bool blit_tile_cell_from_half_forms(const BlitTarget& map, TileDrawState& state,
+                                    const uint8_t* diamond_form, const uint8_t* strip_form) {
+    uint16_t* top_left = diamond_from_half_form_at(map, state, diamond_form);
+    if (top_left == nullptr) return false;
+    HalfFormStrip plan{};
+    const bool strip = state.strip_rows > 0;
+    if (strip &&
+        (strip_form == nullptr || !plan_strip_from_half_form(map, state, strip_form, plan)))
+        return false;
+    draw_diamond_from_half_form(top_left, map.pitch / 2, diamond_form, state.diamond_top());
+    state.strip_rows = 0;
+    if (strip) draw_planned_strip(map, state, plan);
+    return true;
 }
 
 std::vector<uint8_t> strip_half_form(StripImage a, int32_t parity) {

@@ -93,6 +93,14 @@ void blit_tile_strip_b(const BlitTarget& map, TileDrawState& state, StripImage a
 // are the same either way.
 void blit_tile_strip_b_from_form(const BlitTarget& map, TileDrawState& state, StripImage a,
                                  StripImage b, const uint8_t* a_half_form);
+// A tile's diamond and the side strip under it (state.strip_rows of them; none when 0) at half
+// scale in one call, as blit_tile_diamond_from_form and then blit_tile_strip_b_from_form draw
+// them, when both are drawn from their forms: the diamond lies wholly inside the band and the
+// buffer with its top in the clip, and the strip draws only its first image's rows, wholly inside
+// the clip, the band and the buffer. Else nothing is drawn and the answer is false. The pixels
+// are those of the two calls.
+bool blit_tile_cell_from_half_forms(const BlitTarget& map, TileDrawState& state,
+                                    const uint8_t* diamond_form, const uint8_t* strip_form);
 // A side strip's first image laid out for drawing at half scale, for strips whose first row lies
 // on map rows of `parity`: the strip rows that image holds (strip_b_rows_from_first_image), and
 // for each map row of that parity from the strip's first on, the pixels of every pair as the

@@ -322,6 +322,77 @@ TEST_F(MapViewBandsTest, AFrameFromThePreparedFormsIsTheFrameFromTheRunsInBothZo
     sprite_bank.prepared_form_budget = SpriteBank::kPreparedFormBytes;
 }
 
+// Zoomed out, open sea and river water with nothing on them are drawn, like bare ground, a cell
+// at a time in one call from their half forms. The frame, the sounds heard and the animation
+// counters each row read are those of the frame drawn from the images, whole and in bands; sea
+// cells that sparkle, and water under figures and fires, are drawn as before beside them.
+TEST_F(MapViewBandsTest, ZoomedOutSeaAndRiversFromTheFormsAreTheFrameFromTheImages) {
+    WorldMap& w = world_map;
+    const int32_t land = sprite_bank.first_image[2];
+    for (int32_t y = 176; y < 224; ++y)
+        for (int32_t x = 176; x < 224; ++x) {
+            const size_t t = size_t(map_rows.tile_index(x, y));
+            if (x < 200) {
+                // Sea: shores that swell, run their waves and foam, and open water.
+                w.logic_layer[t] = LOGIC_SEA;
+                w.tile_flags16_layer[t] = uint16_t(std::array{0, 0x40, 0x80, 0x100}[size_t(y % 4)]);
+                w.logic2_layer[t] = uint8_t(x % 5 == 0 ? 0x8 : 0);
+                w.tile_random_layer[t] = int16_t(x * 7 + y);
+            } else if ((x + y) % 3 != 0) {
+                // Rivers, running at every pace.
+                w.logic_layer[t] = LOGIC_WATER;
+                w.logic2_layer[t] = uint8_t(std::array{0, 0x1, 0x8, 0x10, 0x20}[size_t(x % 5)]);
+                w.upper_gfx_layer[t] = uint16_t(x + 3 * y);
+                w.side_gfx_layer[t] = uint16_t(land + (x + y) % 4);
+            }
+        }
+    // Some sea cells sparkle this frame.
+    for (size_t i = 0; i < map_view.sparkle_tiles.size(); ++i) {
+        map_view.sparkle_tiles[i] = map_rows.tile_index(180 + int32_t(i % 16), 180 + int32_t(i));
+        map_view.sparkle_ages[i] = int32_t(i % 8);
+    }
+    map_view.set_zoom(1);
+    map_view.centre_on_tile(map_rows.tile_index(200, 200));
+    draw_with(4);
+    const auto before = std::make_unique<MapView>(map_view);
+    struct Frame {
+        Drawn drawn;
+        std::vector<std::array<int32_t, 3>> heard;
+        std::vector<uint8_t> animation;
+        std::vector<int32_t> animation_left, animation_right;
+    };
+    auto frame_with = [&](size_t budget, int32_t bands) {
+        sprite_bank.forget_prepared_forms();
+        sprite_bank.prepared_form_budget = budget;
+        map_view = *before;
+        Frame f{draw_with(bands), {}, {}, {}, {}};
+        const RowFindings& found = row_findings();
+        for (size_t l = 0; l < found.heard.size(); ++l)
+            for (const RowFindings::Found& h : found.heard[l])
+                f.heard.push_back({int32_t(l), h.column, h.what});
+        f.animation = found.animation;
+        f.animation_left = found.animation_left;
+        f.animation_right = found.animation_right;
+        return f;
+    };
+    const Frame images = frame_with(0, 1);
+    EXPECT_GT(images.drawn.heard[AMBIENT_SEA], 100);
+    EXPECT_GT(images.drawn.heard[AMBIENT_RIVER], 100);
+    for (const int32_t bands : {1, 4}) {
+        SCOPED_TRACE(testing::Message() << "bands " << bands);
+        const Frame forms = frame_with(SpriteBank::kPreparedFormBytes, bands);
+        EXPECT_GT(sprite_bank.prepared_form_bytes(), 0u);
+        EXPECT_TRUE(forms.drawn.pixels == images.drawn.pixels);
+        EXPECT_EQ(forms.drawn.heard, images.drawn.heard);
+        EXPECT_EQ(forms.heard, images.heard);
+        EXPECT_EQ(forms.animation, images.animation);
+        EXPECT_EQ(forms.animation_left, images.animation_left);
+        EXPECT_EQ(forms.animation_right, images.animation_right);
+    }
+    sprite_bank.forget_prepared_forms();
+    sprite_bank.prepared_form_budget = SpriteBank::kPreparedFormBytes;
+}
+
 // A view left to choose draws on as few threads as draw its frames in good time: more when the
 // frames take longer than the budget, fewer only once they fit with room to spare.
 TEST(MapViewBandsChosenTest, TheBandsFollowTheTimeAFrameTakesByCase) {

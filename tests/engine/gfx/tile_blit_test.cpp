@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/gfx/blend_tables.h"
@@ -592,6 +593,71 @@ TEST(TileBlitStrips, HalfFormsDrawWhatTheImagesDraw) {
             << "/" << a.first.size() / STRIP_ROW_PIXELS;
         ASSERT_TRUE(got.guard_intact()) << "round " << round;
     }
+}
+
+// A tile's diamond and strip drawn at half scale in one call are what the diamond's and the
+// strip's own calls draw from the same forms, whatever the column, the elevation, the strip's
+// rows and mode, the clip, the band and the place against the buffer's foot; where either of them
+// would not be drawn from its form (a form of the other parity, a strip running into its second
+// image, an edge of the clip or band) the call draws nothing and says so.
+TEST(TileBlitCells, OneCallDrawsTheDiamondAndStripAsTheirOwnCallsOrNothing) {
+    Picks pick(7);
+    int32_t drawn = 0, refused = 0;
+    for (int32_t round = 0; round < 4000; ++round) {
+        std::vector<uint16_t> d(256);
+        for (uint16_t& p : d)
+            p = uint16_t(pick(1, 0xFFFF));
+        const TerrainDiamond diamond(bytes_of(d).first<512>());
+        auto image = [&](int32_t height) {
+            std::vector<uint16_t> pixels(size_t(std::max(0, height)) * STRIP_ROW_PIXELS);
+            for (uint16_t& p : pixels)
+                p = uint16_t(pick(1, 0xFFFF));
+            return std::pair{pixels, height};
+        };
+        const auto a = image(pick(0, 5) == 0 ? pick(0, 9) : pick(7, 30));
+        const auto b = image(pick(0, 30));
+        const StripImage first{bytes_of(a.first), a.second}, second{bytes_of(b.first), b.second};
+        const int32_t height = pick(1, 40), rows = 2 * height;
+        TileDrawState s{};
+        s.tile_x = pick(0, 19);
+        s.tile_elevation = pick(0, 60);
+        s.tile_row_origin = pick(-10, 10);
+        const int32_t top = pick(0, 4) == 0 ? pick(-20, rows + 4) : pick(0, std::max(0, rows - 24));
+        s.tile_base_row = top + s.tile_elevation - s.tile_row_origin;
+        s.strip_rows = pick(0, 5) == 0 ? 0 : pick(0, 4) == 0 ? pick(-2, 40) : pick(1, 12);
+        s.strip_mode = pick(0, 3);
+        auto parity = [&](int32_t row) { return pick(0, 7) == 0 ? (row & 1) ^ 1 : row & 1; };
+        const std::vector<uint8_t> diamond_form = diamond_half_form(diamond, parity(top));
+        const std::vector<uint8_t> strip_form = strip_half_form(first, parity(top + 9));
+        Canvas want(28, height, 0x565, 0), got(28, height, 0x565, 0);
+        BlitTarget& w = want.target;
+        pick.clip_half(w, 4, rows);
+        got.target = w;
+        got.target.pixels = got.pixels.data();
+        const int32_t n = s.strip_rows;
+        TileDrawState t = s;
+        const bool one_call = blit_tile_cell_from_half_forms(got.target, t, diamond_form.data(),
+                                                             n > 0 ? strip_form.data() : nullptr);
+        const std::string what = "round " + std::to_string(round) + ": top " + std::to_string(top) +
+                                 " rows " + std::to_string(n) + " clip " +
+                                 std::to_string(w.first_row) + ".." + std::to_string(w.last_row) +
+                                 " band " + std::to_string(w.band_first) + ".." +
+                                 std::to_string(w.band_last) + " height " + std::to_string(height);
+        ASSERT_TRUE(got.guard_intact()) << what;
+        if (!one_call) {
+            ++refused;
+            ASSERT_EQ(got.visible(), Canvas(28, height, 0x565, 0).visible()) << what;
+            continue;
+        }
+        ++drawn;
+        blit_tile_diamond_from_form(w, s, diamond, diamond_form.data());
+        blit_tile_strip_b_from_form(w, s, first, second, strip_form.data());
+        ASSERT_EQ(t.strip_rows, 0) << what;
+        ASSERT_EQ(got.visible(), want.visible()) << what;
+    }
+    // Both answers were met often enough for the comparison to mean something.
+    EXPECT_GT(drawn, 500);
+    EXPECT_GT(refused, 500);
 }
 
 TEST(TileBlitDeathTest, TilesOutsideTheBufferAreRefused) {
