@@ -387,6 +387,16 @@ struct FrameRowsAhead {
     }
 };
 
+// The strip test of a cell looks up the cells in front of it in the grid rows up to four on,
+// whose grid places no walk read since the last frame: those of the rows three and four on are
+// asked for as the walk asks for the cell's layer words.
+void ask_for_grid_places_in_front(int32_t q) {
+    if (frame.target.half_size) return;
+    const auto& grids = map_view.grids;
+    for (const int32_t ahead : {602, 802})
+        if (q >= 0 && size_t(q + ahead) < grids.size()) ask_to_read(&grids[size_t(q + ahead)]);
+}
+
 // The cells of the grid row being drawn that the second and third passes visit.
 thread_local std::vector<int32_t> second_pass, third_pass;
 
@@ -1576,7 +1586,10 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                                      ? 0
                                      : grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
             ask_for_head_figure(grid_cell(p + first_col + i + kFigureRecordCells));
-            if (!some_columns) rows_ahead.ask(x0 + 32 * i);
+            if (!some_columns) {
+                rows_ahead.ask(x0 + 32 * i);
+                ask_for_grid_places_in_front(p + first_col + i + kPrefetchLayerCells);
+            }
             if ((some_columns || (band && band->measure_cell)) && !cell_reaches.cell.empty())
                 if (const int32_t ahead = grid_cell(p + first_col + i + kPrefetchLayerCells / 2);
                     ahead > 0 && ahead < kTileCount)
