@@ -2866,6 +2866,8 @@ public:
         const int64_t w[] = {int64_t(words)...};
         add_bytes(w, sizeof w);
     }
+    // The bytes read into the open piece so far.
+    size_t piece_size() const { return at_ - piece_at_; }
     // Closes the piece: whether it differs from the last reading's piece of its key (or that
     // reading had none). For a piece that differs, `last` is the last reading's, empty if none.
     bool close(std::span<const uint8_t>* last = nullptr) {
@@ -3045,19 +3047,19 @@ void add_fly_chain(InputLog& d, int32_t row, int32_t rows) {
 }
 
 // The pieces of a reading: the fires of the whole frame (past the count where they thin out),
-// then by map row where its walked run lies and its layers' runs, then what stands on each
-// tile, then the structures by row.
+// then by map row where its walked run lies followed by its layers' runs, then what stands on
+// each tile, then the structures by row.
 constexpr uint32_t kFiresPiece = 0, kRunPieces = 1u << 28, kTilePieces = 2u << 28,
                    kStructurePieces = 3u << 28, kPieceKind = 15u << 28;
-constexpr uint32_t kRunLayers = 32;
 
-// The tiles a reading found changed (marked with the reading's serial); once it is done, the grid
-// rows holding them are looked up by walking the frame's cells again, which a still frame never
-// needs to. A tile whose own words changed (its layers, or a structure standing on it) is marked
-// in `shared` as well: the cells about it read those.
+// The tiles a reading found changed (marked with the reading's serial, and listed once each);
+// once it is done, the cells showing them are looked up where the walk put each tile. A tile
+// whose own words changed (its layers, or a structure standing on it) is marked in `shared` as
+// well: the cells about it read those.
 struct TileMarks {
     std::vector<uint32_t> stamp = std::vector<uint32_t>(kTileCount, 0);
     std::vector<uint32_t> shared = std::vector<uint32_t>(kTileCount, 0);
+    std::vector<int32_t> tiles;
     uint32_t serial = 0;
     bool any = false;
     void begin() {
@@ -3066,6 +3068,7 @@ struct TileMarks {
             std::fill(shared.begin(), shared.end(), 0);
             serial = 1;
         }
+        tiles.clear();
         any = false;
     }
     bool marked(int32_t t) const { return stamp[size_t(t)] == serial; }
@@ -3080,10 +3083,36 @@ void mark_tile(ChangedRows& changed, int32_t t, bool own = false) {
         changed.all = true;
         return;
     }
+    if (!tile_marks.marked(t)) tile_marks.tiles.push_back(t);
     tile_marks.stamp[size_t(t)] = tile_marks.serial;
     if (!own) tile_marks.shared[size_t(t)] = tile_marks.serial;
     tile_marks.any = true;
 }
+
+// Where the frame's walk shows each tile: its grid row and cell (a tile on no cell has none).
+struct TilePlaces {
+    static constexpr int32_t kNone = -1;
+    std::vector<int32_t> place = std::vector<int32_t>(kTileCount, kNone);
+    std::vector<int32_t> placed;  // the tiles given a place
+    // Tiles the walk meets more than once, with their other places.
+    std::vector<std::pair<int32_t, int32_t>> more;
+    static int32_t of(int32_t l, int32_t i) { return l << 16 | i; }
+    void clear() {
+        for (const int32_t t : placed)
+            place[size_t(t)] = kNone;
+        placed.clear();
+        more.clear();
+    }
+    void add(int32_t t, int32_t l, int32_t i) {
+        if (place[size_t(t)] == kNone) {
+            place[size_t(t)] = of(l, i);
+            placed.push_back(t);
+        } else {
+            more.emplace_back(t, of(l, i));
+        }
+    }
+};
+TilePlaces tile_places;
 
 // The cells the drawing walks, with everything on them it reads. The walked tiles of a map row
 // lie side by side in every layer, so each row's run is taken whole, a layer at a time, rather
@@ -3107,6 +3136,7 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
     if (!d.valid() || !walked_known || !(now == walked)) {
         first.fill(INT32_MAX);
         last.fill(-1);
+        tile_places.clear();
         for (int32_t l = 0; l < rows; ++l) {
             const int32_t p = walk.place(l) + walk.first_col;
             for (int32_t i = 0; i < walk.cells(l); ++i) {
@@ -3114,6 +3144,7 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
                 if (const int32_t ahead = grid_cell(p + i + 16); ahead > 0 && ahead < kTileCount)
                     __builtin_prefetch(&map_rows.tile_row[size_t(ahead)]);
                 if (t <= 0 || t >= kTileCount) continue;
+                tile_places.add(t, l, i);
                 const size_t y =
                     size_t(std::clamp<int32_t>(map_rows.tile_row[size_t(t)], 0, kMapRows - 1));
                 first[y] = std::min(first[y], t);
@@ -3124,21 +3155,24 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
         walked_known = true;
     }
     std::span<const uint8_t> was;
-    uint32_t layer = 0;
-    auto run = [&](uint32_t y, const auto& layer_words, int32_t a, int32_t b) {
+    // A map row's runs in every layer, read as one piece after the row's first and last tile.
+    auto add_run = [&](const auto& layer_words, int32_t a, int32_t b) {
+        using Word = std::decay_t<decltype(layer_words[0])>;
+        d.add_bytes(&layer_words[size_t(a)], size_t(b - a + 1) * sizeof(Word));
+    };
+    // Where the row's piece changed, the tiles whose words differ, layer by layer; `at` is where
+    // the layer's run lies in the last reading's piece.
+    size_t at = 0;
+    auto compare_run = [&](const auto& layer_words, int32_t a, int32_t b) {
         using Word = std::decay_t<decltype(layer_words[0])>;
         const size_t n = size_t(b - a + 1);
-        d.open(kRunPieces | (y * kRunLayers + ++layer));
-        d.add_bytes(&layer_words[size_t(a)], n * sizeof(Word));
-        if (!d.close(&was)) return;
-        if (was.size() != n * sizeof(Word)) {
-            changed.all = true;
-            return;
-        }
+        const uint8_t* before = was.data() + at;
+        at += n * sizeof(Word);
+        if (std::memcmp(before, &layer_words[size_t(a)], n * sizeof(Word)) == 0) return;
         for (size_t i = 0; i < n; ++i) {
-            Word before;
-            std::memcpy(&before, was.data() + i * sizeof(Word), sizeof(Word));
-            if (before != layer_words[size_t(a) + i]) mark_tile(changed, a + int32_t(i));
+            Word word;
+            std::memcpy(&word, before + i * sizeof(Word), sizeof(Word));
+            if (word != layer_words[size_t(a) + i]) mark_tile(changed, a + int32_t(i));
         }
     };
     // The layers in the order their runs are read (the keys of a row's runs count up through it).
@@ -3173,12 +3207,20 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
         if (y + kRowsAhead < kMapRows) ask_for_runs(y + kRowsAhead);
         const int32_t a = first[size_t(y)], b = last[size_t(y)];
         if (b < a) continue;
-        const uint32_t yk = uint32_t(y);
-        d.open(kRunPieces | (yk * kRunLayers));
+        d.open(kRunPieces | uint32_t(y));
         d.add_words(a, b);
-        if (d.close()) changed.all = true;
-        layer = 0;
-        std::apply([&](const auto&... layer_words) { (run(yk, layer_words, a, b), ...); }, layers);
+        std::apply([&](const auto&... layer_words) { (add_run(layer_words, a, b), ...); }, layers);
+        const size_t size = d.piece_size();
+        if (!d.close(&was)) continue;
+        // A row whose first or last tile moved is read anew everywhere.
+        const int64_t ends[] = {a, b};
+        if (was.size() != size || std::memcmp(was.data(), ends, sizeof ends) != 0) {
+            changed.all = true;
+            continue;
+        }
+        at = sizeof ends;
+        std::apply([&](const auto&... layer_words) { (compare_run(layer_words, a, b), ...); },
+                   layers);
     }
     // A structure covers many cells; it goes in once, under its row.
     static std::vector<uint32_t> structure_seen(kStructureRows, 0);
@@ -3247,25 +3289,35 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
         std::fill(structure_changed.begin(), structure_changed.end(), 0);
     }
     if (tile_marks.any) {
+        // The changed cells in walk order (grid row, then cell), each with its tile.
+        static std::vector<std::pair<int32_t, int32_t>> cells;
+        cells.clear();
+        for (const int32_t t : tile_marks.tiles)
+            if (const int32_t place = tile_places.place[size_t(t)]; place != TilePlaces::kNone)
+                cells.emplace_back(place, t);
+        for (const auto& [t, place] : tile_places.more)
+            if (tile_marks.marked(t)) cells.emplace_back(place, t);
+        std::sort(cells.begin(), cells.end());
         const int32_t row_start_x = walk.first_col * 32 + 70;
-        for (int32_t l = 0; l < rows && size_t(l) < changed.rows.size(); ++l) {
-            const int32_t p = walk.place(l) + walk.first_col;
-            const int32_t x0 = row_start_x + ((l & 1) ? 0 : 16);
-            int32_t first = -1, last = -1;
-            bool own = true;
-            for (int32_t i = 0; i < walk.cells(l); ++i) {
-                const int32_t t = grid_cell(p + i);
-                if (t <= 0 || t >= kTileCount || !tile_marks.marked(t)) continue;
-                if (first >= 0 && i - last > kJoinCells) {
-                    changed.mark_cells(l, x0 + 32 * first, x0 + 32 * last, own);
-                    first = -1;
-                }
-                if (first < 0) first = i, own = true;
-                last = i;
-                own = own && !tile_marks.marked_shared(t);
-            }
-            if (first >= 0) changed.mark_cells(l, x0 + 32 * first, x0 + 32 * last, own);
+        const int32_t row_end = std::min<int32_t>(rows, int32_t(changed.rows.size()));
+        int32_t row = -1, first = -1, last = -1;
+        bool own = true;
+        auto mark_run = [&] {
+            if (first < 0) return;
+            const int32_t x0 = row_start_x + ((row & 1) ? 0 : 16);
+            changed.mark_cells(row, x0 + 32 * first, x0 + 32 * last, own);
+            first = -1;
+        };
+        for (const auto& [place, t] : cells) {
+            const int32_t l = place >> 16, i = place & 0xFFFF;
+            if (l >= row_end) break;
+            if (l != row || i - last > kJoinCells) mark_run();
+            row = l;
+            if (first < 0) first = i, own = true;
+            last = i;
+            own = own && !tile_marks.marked_shared(t);
         }
+        mark_run();
     }
     // A change that named no row is taken to be everywhere.
     if (!same &&
