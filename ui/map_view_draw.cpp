@@ -1426,6 +1426,9 @@ int32_t drawn_rows(const RowWalk& walk) {
     return v.view_rows + kExtraRows;
 }
 
+void measure_cell_now(const DrawBand::CellReach& r, int32_t tile);
+void measure_walked_cell(const DrawBand& band, int32_t tile);
+
 // While a cell is drawn: the edges its drawing is measured from and queued from. A band measures
 // the cell's own reach apart from the row's.
 class CellDrawing {
@@ -1437,8 +1440,16 @@ public:
         SpriteBank::watched_left = SpriteBank::watched_right = 0;
     }
     ~CellDrawing() {
-        if (DrawBand* band = drawing_band())
-            band->note_cell_reach(drawing_queues().row_now, x_, tile_);
+        if (DrawBand* band = drawing_band()) {
+            // A frame drawn whole measures the cell straight into its record (note_cell_reach,
+            // taken here without the call).
+            const int32_t row = band->queues.row_now;
+            if (band->measure_cell != measure_cell_now) {
+                band->note_cell_reach(row, x_, tile_);
+            } else if (band->measures_cells && band->owns_row(row)) {
+                measure_walked_cell(*band, tile_);
+            }
+        }
         SpriteBank::watched_up = std::max(SpriteBank::watched_up, row_reach_[0]);
         SpriteBank::watched_down = std::max(SpriteBank::watched_down, row_reach_[1]);
         SpriteBank::watched_left = std::max(SpriteBank::watched_left, row_reach_[2]);
@@ -1785,6 +1796,8 @@ struct BandRun {
     bool measure_cells = true;
     // A frame drawn whole: the measures go straight into the cells' records as they are taken.
     bool measures_whole = false;
+    // A frame drawn whole in one band on the caller's thread (DrawBand::words_in_place).
+    bool one_band = false;
 };
 
 // Whether the frames of the view's zoom measure how far each cell's drawing reaches. Only a frame
@@ -1870,6 +1883,16 @@ void measure_cell_now(const DrawBand::CellReach& r, int32_t tile) {
     if (t <= 0 || t >= kTileCount) return;
     CellReaches::Cell& cell = cell_reaches.cell[size_t(t)];
     take_measure(cell, r, band->frame_number, cell.frame != band->frame_number);
+}
+
+// measure_cell_now of the cell just walked, whose tile the walk knows, as the frame's band took it.
+inline void measure_walked_cell(const DrawBand& band, int32_t tile) {
+    if (tile <= 0 || tile >= kTileCount) return;
+    CellReaches::Cell& cell = cell_reaches.cell[size_t(tile)];
+    take_measure(cell,
+                 {0, 0, SpriteBank::watched_up, SpriteBank::watched_down, SpriteBank::watched_left,
+                  SpriteBank::watched_right},
+                 band.frame_number, cell.frame != band.frame_number);
 }
 
 // Takes in what the bands of `run` measured of each cell: anew for a frame drawn whole, raising
@@ -1970,6 +1993,7 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     else
         b.changed_rows = run.changed_rows;
     b.measure_cell = run.measure_cells && run.measures_whole ? measure_cell_now : nullptr;
+    b.words_in_place = run.one_band;
     measured_walk = &run.walk;
     set_drawing_band(&b);
     SpriteBank::use_drawing_words(words);
@@ -2087,6 +2111,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
                     frame_number};
         run.measure_cells = cells_measured(v);
         run.measures_whole = true;
+        run.one_band = true;
         if (run.measure_cells) cell_reaches.make();
         reach_allowed(run);
         draw_bands(run, false);
