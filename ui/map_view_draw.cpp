@@ -1560,10 +1560,13 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         const int32_t row_y = grid_row_y(l);
         const int32_t cells = walk.cells(l);
         const FrameRowsAhead rows_ahead(row_y);
-        // What each cell's drawing read of the counters is noted by the cell.
+        // What each cell's drawing read of the counters is noted for the row: the counters, and
+        // the first and last cells that read any (a zoomed-out sea reads them in every cell).
+        int32_t read_left = INT32_MAX, read_right = INT32_MIN;
         auto note_reads = [&](int32_t i) {
             if (animation_words_read == 0) return;
-            note_row_animation_reads(l, animation_words_read, x0 + 32 * i);
+            read_left = std::min(read_left, x0 + 32 * i);
+            read_right = std::max(read_right, x0 + 32 * i);
             row_reads |= animation_words_read;
             animation_words_read = 0;
         };
@@ -1647,6 +1650,10 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                 pass_3(t, x0 + 32 * i, row_y);
             }
             note_reads(i);
+        }
+        if (row_reads != 0) {
+            note_row_animation_reads(l, row_reads, read_left);
+            if (read_right != read_left) note_row_animation_reads(l, row_reads, read_right);
         }
         if (band) band->note_reach(l);
         animation_words_read = row_reads | reads_before;
