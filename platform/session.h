@@ -109,7 +109,8 @@ public:
 
     virtual int32_t local_id() const = 0;
     virtual int32_t host_id() const = 0;
-    // Another player this session currently knows.
+    // Another player this session knows. A player who left stays known until the notice of his
+    // leave is taken, so that every machine takes what he sent before it as his.
     virtual bool is_peer(int32_t id) const = 0;
 
     // To one player, or to every other player when target is 0.

@@ -46,6 +46,7 @@ private:
     int32_t id_;
     bool open_ = true;
     std::deque<Entry> queue_;
+    std::vector<int32_t> leaving_;  // players gone whose notice waits in the queue
 };
 
 // The network is also a provider, for the machine a test watches: it lists the one session

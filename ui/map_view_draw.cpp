@@ -387,6 +387,16 @@ struct FrameRowsAhead {
     }
 };
 
+// The strip test of a cell looks up the cells in front of it in the grid rows up to four on,
+// whose grid places no walk read since the last frame: those of the rows three and four on are
+// asked for as the walk asks for the cell's layer words.
+void ask_for_grid_places_in_front(int32_t q) {
+    if (frame.target.half_size) return;
+    const auto& grids = map_view.grids;
+    for (const int32_t ahead : {602, 802})
+        if (q >= 0 && size_t(q + ahead) < grids.size()) ask_to_read(&grids[size_t(q + ahead)]);
+}
+
 // The cells of the grid row being drawn that the second and third passes visit.
 thread_local std::vector<int32_t> second_pass, third_pass;
 
@@ -1439,6 +1449,9 @@ int32_t drawn_rows(const RowWalk& walk) {
     return v.view_rows + kExtraRows;
 }
 
+void measure_cell_now(const DrawBand::CellReach& r, int32_t tile);
+void measure_walked_cell(const DrawBand& band, int32_t tile);
+
 // While a cell is drawn: the edges its drawing is measured from and queued from. A band measures
 // the cell's own reach apart from the row's.
 class CellDrawing {
@@ -1450,8 +1463,17 @@ public:
         SpriteBank::watched_left = SpriteBank::watched_right = 0;
     }
     ~CellDrawing() {
-        if (DrawBand* band = drawing_band())
-            band->note_cell_reach(drawing_queues().row_now, x_, tile_);
+        if (DrawBand* band = drawing_band()) {
+            // A frame drawn whole measures the cell straight into its record (note_cell_reach,
+            // taken here without the call).
+            const int32_t row = band->queues.row_now;
+            if (band->measure_cell != measure_cell_now) {
+                band->note_cell_reach(row, x_, tile_);
+            } else {
+                band->note_far_cell(row, x_, SpriteBank::watched_up, SpriteBank::watched_down);
+                if (band->measures_cells && band->owns_row(row)) measure_walked_cell(*band, tile_);
+            }
+        }
         SpriteBank::watched_up = std::max(SpriteBank::watched_up, row_reach_[0]);
         SpriteBank::watched_down = std::max(SpriteBank::watched_down, row_reach_[1]);
         SpriteBank::watched_left = std::max(SpriteBank::watched_left, row_reach_[2]);
@@ -1584,10 +1606,13 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         const int32_t row_y = grid_row_y(l);
         const int32_t cells = walk.cells(l);
         const FrameRowsAhead rows_ahead(row_y);
-        // What each cell's drawing read of the counters is noted by the cell.
+        // What each cell's drawing read of the counters is noted for the row: the counters, and
+        // the first and last cells that read any (a zoomed-out sea reads them in every cell).
+        int32_t read_left = INT32_MAX, read_right = INT32_MIN;
         auto note_reads = [&](int32_t i) {
             if (animation_words_read == 0) return;
-            note_row_animation_reads(l, animation_words_read, x0 + 32 * i);
+            read_left = std::min(read_left, x0 + 32 * i);
+            read_right = std::max(read_right, x0 + 32 * i);
             row_reads |= animation_words_read;
             animation_words_read = 0;
         };
@@ -1619,7 +1644,10 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                                      ? 0
                                      : grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
             ask_for_head_figure(grid_cell(p + first_col + i + kFigureRecordCells));
-            if (!some_columns) rows_ahead.ask(x0 + 32 * i);
+            if (!some_columns) {
+                rows_ahead.ask(x0 + 32 * i);
+                ask_for_grid_places_in_front(p + first_col + i + kPrefetchLayerCells);
+            }
             if ((some_columns || (band && band->measure_cell)) && !cell_reaches.cell.empty())
                 if (const int32_t ahead = grid_cell(p + first_col + i + kPrefetchLayerCells / 2);
                     ahead > 0 && ahead < kTileCount)
@@ -1677,6 +1705,10 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                 pass_3(t, x0 + 32 * i, row_y);
             }
             note_reads(i);
+        }
+        if (row_reads != 0) {
+            note_row_animation_reads(l, row_reads, read_left);
+            if (read_right != read_left) note_row_animation_reads(l, row_reads, read_right);
         }
         if (band) band->note_reach(l);
         animation_words_read = row_reads | reads_before;
@@ -1836,6 +1868,8 @@ struct BandRun {
     // them only for the far cells the last such frame found (see kFarUp).
     bool draws_whole_frame = false;
     bool walks_far_cells = false;
+    // A frame drawn whole in one band on the caller's thread (DrawBand::words_in_place).
+    bool one_band = false;
 };
 
 // Whether the frames of the view's zoom measure how far each cell's drawing reaches. Only a frame
@@ -1921,6 +1955,16 @@ void measure_cell_now(const DrawBand::CellReach& r, int32_t tile) {
     if (t <= 0 || t >= kTileCount) return;
     CellReaches::Cell& cell = cell_reaches.cell[size_t(t)];
     take_measure(cell, r, band->frame_number, cell.frame != band->frame_number);
+}
+
+// measure_cell_now of the cell just walked, whose tile the walk knows, as the frame's band took it.
+inline void measure_walked_cell(const DrawBand& band, int32_t tile) {
+    if (tile <= 0 || tile >= kTileCount) return;
+    CellReaches::Cell& cell = cell_reaches.cell[size_t(tile)];
+    take_measure(cell,
+                 {0, 0, SpriteBank::watched_up, SpriteBank::watched_down, SpriteBank::watched_left,
+                  SpriteBank::watched_right},
+                 band.frame_number, cell.frame != band.frame_number);
 }
 
 // Takes in what the bands of `run` measured of each cell: anew for a frame drawn whole, raising
@@ -2112,6 +2156,7 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     else
         b.changed_rows = run.changed_rows;
     b.measure_cell = run.measure_cells && run.measures_whole ? measure_cell_now : nullptr;
+    b.words_in_place = run.one_band;
     measured_walk = &run.walk;
     set_drawing_band(&b);
     SpriteBank::use_drawing_words(words);
@@ -2241,6 +2286,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         run.measure_cells = cells_measured(v);
         run.measures_whole = true;
         run.draws_whole_frame = true;
+        run.one_band = true;
         if (run.measure_cells) cell_reaches.make();
         reach_allowed(run);
         draw_bands(run, false);
@@ -3031,6 +3077,8 @@ public:
         const int64_t w[] = {int64_t(words)...};
         add_bytes(w, sizeof w);
     }
+    // The bytes read into the open piece so far.
+    size_t piece_size() const { return at_ - piece_at_; }
     // Closes the piece: whether it differs from the last reading's piece of its key (or that
     // reading had none). For a piece that differs, `last` is the last reading's, empty if none.
     bool close(std::span<const uint8_t>* last = nullptr) {
@@ -3210,19 +3258,19 @@ void add_fly_chain(InputLog& d, int32_t row, int32_t rows) {
 }
 
 // The pieces of a reading: the fires of the whole frame (past the count where they thin out),
-// then by map row where its walked run lies and its layers' runs, then what stands on each
-// tile, then the structures by row.
+// then by map row where its walked run lies followed by its layers' runs, then what stands on
+// each tile, then the structures by row.
 constexpr uint32_t kFiresPiece = 0, kRunPieces = 1u << 28, kTilePieces = 2u << 28,
                    kStructurePieces = 3u << 28, kPieceKind = 15u << 28;
-constexpr uint32_t kRunLayers = 32;
 
-// The tiles a reading found changed (marked with the reading's serial); once it is done, the grid
-// rows holding them are looked up by walking the frame's cells again, which a still frame never
-// needs to. A tile whose own words changed (its layers, or a structure standing on it) is marked
-// in `shared` as well: the cells about it read those.
+// The tiles a reading found changed (marked with the reading's serial, and listed once each);
+// once it is done, the cells showing them are looked up where the walk put each tile. A tile
+// whose own words changed (its layers, or a structure standing on it) is marked in `shared` as
+// well: the cells about it read those.
 struct TileMarks {
     std::vector<uint32_t> stamp = std::vector<uint32_t>(kTileCount, 0);
     std::vector<uint32_t> shared = std::vector<uint32_t>(kTileCount, 0);
+    std::vector<int32_t> tiles;
     uint32_t serial = 0;
     bool any = false;
     void begin() {
@@ -3231,6 +3279,7 @@ struct TileMarks {
             std::fill(shared.begin(), shared.end(), 0);
             serial = 1;
         }
+        tiles.clear();
         any = false;
     }
     bool marked(int32_t t) const { return stamp[size_t(t)] == serial; }
@@ -3245,10 +3294,36 @@ void mark_tile(ChangedRows& changed, int32_t t, bool own = false) {
         changed.all = true;
         return;
     }
+    if (!tile_marks.marked(t)) tile_marks.tiles.push_back(t);
     tile_marks.stamp[size_t(t)] = tile_marks.serial;
     if (!own) tile_marks.shared[size_t(t)] = tile_marks.serial;
     tile_marks.any = true;
 }
+
+// Where the frame's walk shows each tile: its grid row and cell (a tile on no cell has none).
+struct TilePlaces {
+    static constexpr int32_t kNone = -1;
+    std::vector<int32_t> place = std::vector<int32_t>(kTileCount, kNone);
+    std::vector<int32_t> placed;  // the tiles given a place
+    // Tiles the walk meets more than once, with their other places.
+    std::vector<std::pair<int32_t, int32_t>> more;
+    static int32_t of(int32_t l, int32_t i) { return l << 16 | i; }
+    void clear() {
+        for (const int32_t t : placed)
+            place[size_t(t)] = kNone;
+        placed.clear();
+        more.clear();
+    }
+    void add(int32_t t, int32_t l, int32_t i) {
+        if (place[size_t(t)] == kNone) {
+            place[size_t(t)] = of(l, i);
+            placed.push_back(t);
+        } else {
+            more.emplace_back(t, of(l, i));
+        }
+    }
+};
+TilePlaces tile_places;
 
 // The cells the drawing walks, with everything on them it reads. The walked tiles of a map row
 // lie side by side in every layer, so each row's run is taken whole, a layer at a time, rather
@@ -3272,6 +3347,7 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
     if (!d.valid() || !walked_known || !(now == walked)) {
         first.fill(INT32_MAX);
         last.fill(-1);
+        tile_places.clear();
         for (int32_t l = 0; l < rows; ++l) {
             const int32_t p = walk.place(l) + walk.first_col;
             for (int32_t i = 0; i < walk.cells(l); ++i) {
@@ -3279,6 +3355,7 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
                 if (const int32_t ahead = grid_cell(p + i + 16); ahead > 0 && ahead < kTileCount)
                     __builtin_prefetch(&map_rows.tile_row[size_t(ahead)]);
                 if (t <= 0 || t >= kTileCount) continue;
+                tile_places.add(t, l, i);
                 const size_t y =
                     size_t(std::clamp<int32_t>(map_rows.tile_row[size_t(t)], 0, kMapRows - 1));
                 first[y] = std::min(first[y], t);
@@ -3289,21 +3366,24 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
         walked_known = true;
     }
     std::span<const uint8_t> was;
-    uint32_t layer = 0;
-    auto run = [&](uint32_t y, const auto& layer_words, int32_t a, int32_t b) {
+    // A map row's runs in every layer, read as one piece after the row's first and last tile.
+    auto add_run = [&](const auto& layer_words, int32_t a, int32_t b) {
+        using Word = std::decay_t<decltype(layer_words[0])>;
+        d.add_bytes(&layer_words[size_t(a)], size_t(b - a + 1) * sizeof(Word));
+    };
+    // Where the row's piece changed, the tiles whose words differ, layer by layer; `at` is where
+    // the layer's run lies in the last reading's piece.
+    size_t at = 0;
+    auto compare_run = [&](const auto& layer_words, int32_t a, int32_t b) {
         using Word = std::decay_t<decltype(layer_words[0])>;
         const size_t n = size_t(b - a + 1);
-        d.open(kRunPieces | (y * kRunLayers + ++layer));
-        d.add_bytes(&layer_words[size_t(a)], n * sizeof(Word));
-        if (!d.close(&was)) return;
-        if (was.size() != n * sizeof(Word)) {
-            changed.all = true;
-            return;
-        }
+        const uint8_t* before = was.data() + at;
+        at += n * sizeof(Word);
+        if (std::memcmp(before, &layer_words[size_t(a)], n * sizeof(Word)) == 0) return;
         for (size_t i = 0; i < n; ++i) {
-            Word before;
-            std::memcpy(&before, was.data() + i * sizeof(Word), sizeof(Word));
-            if (before != layer_words[size_t(a) + i]) mark_tile(changed, a + int32_t(i));
+            Word word;
+            std::memcpy(&word, before + i * sizeof(Word), sizeof(Word));
+            if (word != layer_words[size_t(a) + i]) mark_tile(changed, a + int32_t(i));
         }
     };
     // The layers in the order their runs are read (the keys of a row's runs count up through it).
@@ -3338,12 +3418,20 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
         if (y + kRowsAhead < kMapRows) ask_for_runs(y + kRowsAhead);
         const int32_t a = first[size_t(y)], b = last[size_t(y)];
         if (b < a) continue;
-        const uint32_t yk = uint32_t(y);
-        d.open(kRunPieces | (yk * kRunLayers));
+        d.open(kRunPieces | uint32_t(y));
         d.add_words(a, b);
-        if (d.close()) changed.all = true;
-        layer = 0;
-        std::apply([&](const auto&... layer_words) { (run(yk, layer_words, a, b), ...); }, layers);
+        std::apply([&](const auto&... layer_words) { (add_run(layer_words, a, b), ...); }, layers);
+        const size_t size = d.piece_size();
+        if (!d.close(&was)) continue;
+        // A row whose first or last tile moved is read anew everywhere.
+        const int64_t ends[] = {a, b};
+        if (was.size() != size || std::memcmp(was.data(), ends, sizeof ends) != 0) {
+            changed.all = true;
+            continue;
+        }
+        at = sizeof ends;
+        std::apply([&](const auto&... layer_words) { (compare_run(layer_words, a, b), ...); },
+                   layers);
     }
     // A structure covers many cells; it goes in once, under its row.
     static std::vector<uint32_t> structure_seen(kStructureRows, 0);
@@ -3412,25 +3500,35 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
         std::fill(structure_changed.begin(), structure_changed.end(), 0);
     }
     if (tile_marks.any) {
+        // The changed cells in walk order (grid row, then cell), each with its tile.
+        static std::vector<std::pair<int32_t, int32_t>> cells;
+        cells.clear();
+        for (const int32_t t : tile_marks.tiles)
+            if (const int32_t place = tile_places.place[size_t(t)]; place != TilePlaces::kNone)
+                cells.emplace_back(place, t);
+        for (const auto& [t, place] : tile_places.more)
+            if (tile_marks.marked(t)) cells.emplace_back(place, t);
+        std::sort(cells.begin(), cells.end());
         const int32_t row_start_x = walk.first_col * 32 + 70;
-        for (int32_t l = 0; l < rows && size_t(l) < changed.rows.size(); ++l) {
-            const int32_t p = walk.place(l) + walk.first_col;
-            const int32_t x0 = row_start_x + ((l & 1) ? 0 : 16);
-            int32_t first = -1, last = -1;
-            bool own = true;
-            for (int32_t i = 0; i < walk.cells(l); ++i) {
-                const int32_t t = grid_cell(p + i);
-                if (t <= 0 || t >= kTileCount || !tile_marks.marked(t)) continue;
-                if (first >= 0 && i - last > kJoinCells) {
-                    changed.mark_cells(l, x0 + 32 * first, x0 + 32 * last, own);
-                    first = -1;
-                }
-                if (first < 0) first = i, own = true;
-                last = i;
-                own = own && !tile_marks.marked_shared(t);
-            }
-            if (first >= 0) changed.mark_cells(l, x0 + 32 * first, x0 + 32 * last, own);
+        const int32_t row_end = std::min<int32_t>(rows, int32_t(changed.rows.size()));
+        int32_t row = -1, first = -1, last = -1;
+        bool own = true;
+        auto mark_run = [&] {
+            if (first < 0) return;
+            const int32_t x0 = row_start_x + ((row & 1) ? 0 : 16);
+            changed.mark_cells(row, x0 + 32 * first, x0 + 32 * last, own);
+            first = -1;
+        };
+        for (const auto& [place, t] : cells) {
+            const int32_t l = place >> 16, i = place & 0xFFFF;
+            if (l >= row_end) break;
+            if (l != row || i - last > kJoinCells) mark_run();
+            row = l;
+            if (first < 0) first = i, own = true;
+            last = i;
+            own = own && !tile_marks.marked_shared(t);
         }
+        mark_run();
     }
     // A change that named no row is taken to be everywhere.
     if (!same &&

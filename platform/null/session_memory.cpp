@@ -11,6 +11,7 @@ int32_t MemorySession::host_id() const {
 
 bool MemorySession::is_peer(int32_t id) const {
     if (!open_ || id == id_) return false;
+    if (std::find(leaving_.begin(), leaving_.end(), id) != leaving_.end()) return true;
     const MemorySession* other = network_->find(id);
     return other && other->open_;
 }
@@ -30,6 +31,7 @@ SessionResult MemorySession::receive(Received& out, std::span<uint8_t> buffer) {
     out.size = e.bytes.size();
     if (!e.bytes.empty()) std::memcpy(buffer.data(), e.bytes.data(), e.bytes.size());
     queue_.pop_front();
+    if (out.event == SessionEvent::player_gone) std::erase(leaving_, out.player);
     return SessionResult::ok;
 }
 
@@ -45,7 +47,9 @@ void MemorySession::close() {
 }
 
 void MemorySession::deliver(const Received& head, std::span<const uint8_t> bytes) {
-    if (open_) queue_.push_back({head, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+    if (!open_) return;
+    queue_.push_back({head, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+    if (head.event == SessionEvent::player_gone) leaving_.push_back(head.player);
 }
 
 MemorySession* MemoryNetwork::join(int32_t id) {

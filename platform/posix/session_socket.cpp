@@ -130,9 +130,12 @@ public:
     SessionState state() const override { return state_; }
     int32_t local_id() const override { return local_id_; }
     int32_t host_id() const override { return state_ == SessionState::open ? host_id_ : 0; }
-    // A player is a peer once its connection is made and has said who it is.
+    // A player is a peer once its connection is made and has said who it is, and until the
+    // notice of his leave is taken.
     bool is_peer(int32_t id) const override {
-        const Player* p = state_ == SessionState::open ? find_player(id) : nullptr;
+        if (state_ != SessionState::open) return false;
+        if (std::find(leaving_.begin(), leaving_.end(), id) != leaving_.end()) return true;
+        const Player* p = find_player(id);
         return p && p->link && !p->link->connecting;
     }
     SessionResult send(int32_t target, std::span<const uint8_t> bytes, Delivery delivery) override;
@@ -219,6 +222,7 @@ private:
     std::vector<Player> players_;          // every other player this machine knows
     std::vector<uint8_t> before_welcome_;  // a joiner's frames to everyone, until it has an id
     std::deque<Entry> events_;
+    std::vector<int32_t> leaving_;  // players gone whose notice waits in events_
 };
 
 bool SocketSession::start_host(uint16_t port, const SessionDescription& description) {
@@ -321,6 +325,7 @@ SessionResult SocketSession::receive(Received& out, std::span<uint8_t> buffer) {
     out.size = e.bytes.size();
     if (!e.bytes.empty()) std::memcpy(buffer.data(), e.bytes.data(), e.bytes.size());
     events_.pop_front();
+    if (out.event == SessionEvent::player_gone) std::erase(leaving_, out.player);
     return SessionResult::ok;
 }
 
@@ -355,6 +360,7 @@ void SocketSession::close() {
     links_.clear();
     players_.clear();
     events_.clear();
+    leaving_.clear();
     before_welcome_.clear();
     close_fd(listener_);
     close_fd(udp_);
@@ -534,6 +540,7 @@ void SocketSession::player_gone(int32_t id) {
     }
     std::erase_if(players_, [id](const Player& q) { return q.id == id; });
     notice(SessionEvent::player_gone, id);
+    leaving_.push_back(id);
     if (id == host_id_) choose_new_host();
 }
 

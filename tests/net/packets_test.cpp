@@ -329,6 +329,35 @@ TEST_F(WireTest, APlayerGoneIsDroppedOnceAndTheSetUpFreesHisSlot) {
     EXPECT_EQ(net_session.setup_dirty, 1);
 }
 
+// What a leaver sent before his leave is his on every machine, however late each one takes
+// it: the session still knows him until his leave's notice is read. Afterwards he is unknown.
+TEST_F(WireTest, WhatALeaverSentBeforeHisLeaveIsStillHis) {
+    const auto tax_from_peer_pending = [] {
+        return std::any_of(
+            net_session.chore_ring.begin(), net_session.chore_ring.end(), [](const Chore& c) {
+                return c.type == CHORE_SET_TAX && c.player_id == kPeer && c.due_turn == 1040;
+            });
+    };
+    for (const int32_t view : {int32_t(VIEW_GAME), 0}) {
+        SCOPED_TRACE(view);
+        net_session.init();
+        join(kLocal);
+        screen_manager.current_view = view;
+        wire->send_from(kPeer, chore_packet(CHORE_SET_TAX, 1040, {4}));
+        wire->network.drop(kPeer);
+        net_session.receive_packets();
+        EXPECT_EQ(refused_total(), 0);
+        EXPECT_EQ(net_session.packets_in, 1);
+        EXPECT_TRUE(tax_from_peer_pending());
+        // The leave itself was read after it: in the set-up his slot is free now.
+        EXPECT_EQ(net_session.slot_player_ids[2], view == 0 ? kNoPlayerId : kPeer);
+        EXPECT_FALSE(wire->network.find(kLocal)->is_peer(kPeer));
+        wire->network.inject(kLocal, kPeer, chore_packet(CHORE_SET_TAX, 1041, {4}));
+        net_session.receive_packets();
+        EXPECT_EQ(refused(PacketRefusal::unknown_sender), 1);
+    }
+}
+
 TEST_F(WireTest, BecomingHostTakesOverTheHostsDuties) {
     struct Case {
         int32_t view;

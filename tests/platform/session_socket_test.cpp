@@ -33,6 +33,7 @@ struct Got {
     int32_t sender;
     int32_t player;
     std::vector<uint8_t> bytes;
+    bool sender_known;  // a message's sender was a peer when the message was taken
 };
 
 struct Machine {
@@ -45,9 +46,9 @@ struct Machine {
         std::vector<uint8_t> buffer(kSessionMessageLimit);
         Received r{};
         while (session->receive(r, buffer) == SessionResult::ok)
-            got.push_back(
-                {r.event, r.sender, r.player,
-                 std::vector<uint8_t>(buffer.begin(), buffer.begin() + ptrdiff_t(r.size))});
+            got.push_back({r.event, r.sender, r.player,
+                           std::vector<uint8_t>(buffer.begin(), buffer.begin() + ptrdiff_t(r.size)),
+                           r.event == SessionEvent::message && session->is_peer(r.sender)});
     }
     int32_t id() const { return session->local_id(); }
     uint16_t port() const { return provider.session_port(); }
@@ -357,6 +358,40 @@ TEST_F(SocketSessionTest, AJoinerThatLeavesIsReportedOnceToEverySurvivor) {
         EXPECT_EQ(m->session->host_id(), h.id());
     }
     EXPECT_EQ(b.session->send(0, last, Delivery::guaranteed), SessionResult::not_open);
+}
+
+// A survivor that reads the leaver's last message only after its session saw his connection
+// close still takes it from a known peer, as a survivor that read it earlier did.
+TEST_F(SocketSessionTest, ALeaversLastMessageIsFromAPeerUntilHisLeaveIsTaken) {
+    Machine h, a, b;
+    host(h);
+    join(a, h, {&h});
+    join(b, h, {&h, &a});
+    const int32_t gone = b.id();
+    const std::vector<uint8_t> last = {7, 7, 7};
+    b.session->send(0, last, Delivery::guaranteed);
+    b.pump();
+    b.session->close();
+    // The host reads as it goes; the joiner's session only moves the bytes until the host has
+    // seen the leave, and a while after, so that the close is in before anything is taken.
+    ASSERT_TRUE(until({&h}, [&] {
+        a.session->pump();
+        return h.count(SessionEvent::player_gone, gone) == 1;
+    }));
+    for (int i = 0; i < 50; ++i) {
+        a.session->pump();
+        usleep(1000);
+    }
+    a.pump();
+    for (Machine* m : {&h, &a}) {
+        const auto from_gone = std::find_if(m->got.begin(), m->got.end(),
+                                            [&](const Got& g) { return g.sender == gone; });
+        ASSERT_NE(from_gone, m->got.end());
+        EXPECT_EQ(from_gone->bytes, last);
+        EXPECT_TRUE(from_gone->sender_known);
+        EXPECT_EQ(m->count(SessionEvent::player_gone, gone), 1);
+        EXPECT_FALSE(m->session->is_peer(gone));
+    }
 }
 
 TEST_F(SocketSessionTest, WhenTheHostLeavesTheLowestIdHostsAndIsKnownToAll) {

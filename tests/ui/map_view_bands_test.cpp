@@ -723,12 +723,12 @@ TEST_F(MapViewKeptFrameTest, AFrameShownAgainIsTheFrameDrawnAndHandsOnWhatItFoun
 
 // A frame drawn again only where the world changed is the frame drawn whole: over a few seconds
 // of a live scene (walkers stepping from tile to tile and changing pictures, fires starting and
-// going out, time moving the counters on, the mouse moving over the view now and then) every
-// frame's pixels, the chimps' screen words, the objects picked under the mouse and the sound
-// sources heard are those of the same frames drawn whole. At full size most such frames are drawn
-// in the columns the changes reach, from how far each cell reached when last measured; zoomed out
-// they go by rows and no cell is measured, so a spell zoomed out and back between frames drawn
-// by columns must leave no stale measure behind.
+// going out, ground taking another picture, time moving the counters on, the mouse moving over
+// the view now and then) every frame's pixels, the chimps' screen words, the objects picked under
+// the mouse and the sound sources heard are those of the same frames drawn whole. At full size
+// most such frames are drawn in the columns the changes reach, from how far each cell reached
+// when last measured; zoomed out they go by rows and no cell is measured, so a spell zoomed out
+// and back between frames drawn by columns must leave no stale measure behind.
 TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
     struct Seen {
         std::vector<uint16_t> pixels;
@@ -833,6 +833,12 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
                     fire = {};
                     --fly_table.active_count;
                 }
+                // A tile near the middle takes another ground picture (a layer word no record on
+                // the tile carries).
+                const size_t ground = size_t(
+                    map_rows.tile_index(185 + int32_t(rng() % 30), 185 + int32_t(rng() % 30)));
+                world_map.tile_gfx_layer[ground] =
+                    uint16_t(world_map.tile_gfx_layer[ground] == land ? land + 1 : land);
             }
             if (f % 15 == 7) mouse.x += 37;
             if (out_and_back && (f == 40 || f == 50)) map_view.set_zoom(f == 40 ? 1 : 0);

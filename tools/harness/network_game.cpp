@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <thread>
+#include <vector>
 
 #include "ai/ai_lords.h"
 #include "app/win_main.h"
@@ -44,16 +46,75 @@ struct NetworkRun {
     RealClock::time_point origin;
     bool started = false;
     bool start_failed = false;
-    bool gave_up = false;      // the host never answered the join
-    bool loaded = false;       // this machine loaded the network save the host chose
-    bool left_setup = false;   // this machine left by the set-up's Back
-    int32_t most_players = 0;  // the most humans the set-up held at once
-    int32_t map_row = -1;      // the host's map list row of the map it offers
+    bool gave_up = false;            // the host never answered the join
+    bool loaded = false;             // this machine loaded the network save the host chose
+    bool left_setup = false;         // this machine left by the set-up's Back
+    int32_t most_players = 0;        // the most humans the set-up held at once
+    bool in_setup = false;           // the set-up's loop runs: its changes are watched
+    ChoreSlotPlayerIds setup_ids{};  // the set-up's humans as last looked at
+    int32_t map_row = -1;            // the host's map list row of the map it offers
     int32_t offer_step = 0;
     bool (*load_saved_game)(const char* path) = nullptr;  // the program's own load
     std::FILE* out = stdout;
 };
 NetworkRun run;
+
+void report_setup_leaves();
+
+// This machine's sockets session, looked at before every message it hands to the game: a
+// player who joins and leaves within one frame's receive loop is still seen to come and go.
+class WatchedSession final : public platform::Session {
+public:
+    platform::Session* inner = nullptr;
+
+    platform::SessionState state() const override { return inner->state(); }
+    int32_t local_id() const override { return inner->local_id(); }
+    int32_t host_id() const override { return inner->host_id(); }
+    bool is_peer(int32_t id) const override { return inner->is_peer(id); }
+    platform::SessionResult send(int32_t target, std::span<const uint8_t> bytes,
+                                 platform::Delivery delivery) override {
+        return inner->send(target, bytes, delivery);
+    }
+    platform::SessionResult receive(platform::Received& out, std::span<uint8_t> buffer) override {
+        report_setup_leaves();
+        return inner->receive(out, buffer);
+    }
+    void pump() override { inner->pump(); }
+    platform::SessionResult describe(const platform::SessionDescription& description) override {
+        return inner->describe(description);
+    }
+    void close() override { inner->close(); }
+};
+
+class WatchedProvider final : public platform::SessionProvider {
+public:
+    platform::SessionResult enumerate(const platform::SessionAddress& where) override {
+        return sockets.enumerate(where);
+    }
+    std::vector<platform::SessionListing> listings() override { return sockets.listings(); }
+    void stop_enumeration() override { sockets.stop_enumeration(); }
+    platform::Session* host(const platform::SessionAddress& where,
+                            const platform::SessionDescription& description,
+                            platform::SessionResult& result) override {
+        return watched(sockets.host(where, description, result));
+    }
+    platform::Session* join(const platform::Guid& instance,
+                            platform::SessionResult& result) override {
+        return watched(sockets.join(instance, result));
+    }
+    void close() override { sockets.close(); }
+    uint16_t session_port() const { return sockets.session_port(); }
+
+private:
+    platform::Session* watched(platform::Session* session) {
+        if (!session) return nullptr;
+        watch.inner = session;
+        return &watch;
+    }
+    // A host with no port takes one from the system.
+    platform::SocketProvider sockets{0};
+    WatchedSession watch;
+};
 
 // The map transfer's states: none, the host sending, this machine receiving.
 constexpr int32_t kTransferIdle = 0, kTransferReceiving = 2;
@@ -230,8 +291,11 @@ void report_received_map(int32_t& was_state) {
 }
 
 // The players who left the set-up, as the others see them go; the most who were in at once.
-void report_setup_leaves(ChoreSlotPlayerIds& ids) {
+// Looked at after every message the game takes, as well as once a frame.
+void report_setup_leaves() {
+    if (!run.in_setup || run.started) return;
     const NetSession& n = net_session;
+    ChoreSlotPlayerIds& ids = run.setup_ids;
     run.most_players = std::max(run.most_players, n.count_human_slots());
     for (int32_t s = 1; s < kSlotCount; ++s)
         if (ids[size_t(s)] != kNoPlayerId && !n.slot_has_human(s) && s != n.local_slot)
@@ -259,14 +323,15 @@ bool play_setup(const StartOptions& start, const NetworkOptions& options) {
     NetSession& n = net_session;
     bool start_sent = false;
     int32_t transfer_state = 0;
-    ChoreSlotPlayerIds ids = n.slot_player_ids;
+    run.setup_ids = n.slot_player_ids;
+    run.in_setup = true;
     const int32_t starting = options.players - options.setup_leavers;
     while (!run.started) {
         if (run.start_failed || run.gave_up || !n.transport) return false;
         if (leave_by_back(options)) return false;
         follow_real_time();
         n.receive_packets();
-        report_setup_leaves(ids);
+        report_setup_leaves();
         report_received_map(transfer_state);
         if (run.loaded) {
             n.heartbeat_tick();
@@ -301,6 +366,7 @@ bool play_setup(const StartOptions& start, const NetworkOptions& options) {
         }
         rest();
     }
+    run.in_setup = false;
     return true;
 }
 
@@ -495,8 +561,8 @@ int run_network_game(const std::string& map_name, const StartOptions& start,
         !datagen::write_generated_maps(".", run.map->name))
         return 1;
     if (options.map_file) file_manager.build_map_list(0);
-    // One machine's way onto the network; a host with no port takes one from the system.
-    static platform::SocketProvider provider(0);
+    // One machine's way onto the network.
+    static WatchedProvider provider;
     net_session.session_provider = &provider;
     install_hooks(options);
     // No layout files travel with the harness: every machine says it holds a layout of every
