@@ -387,6 +387,16 @@ struct FrameRowsAhead {
     }
 };
 
+// The strip test of a cell looks up the cells in front of it in the grid rows up to four on,
+// whose grid places no walk read since the last frame: those of the rows three and four on are
+// asked for as the walk asks for the cell's layer words.
+void ask_for_grid_places_in_front(int32_t q) {
+    if (frame.target.half_size) return;
+    const auto& grids = map_view.grids;
+    for (const int32_t ahead : {602, 802})
+        if (q >= 0 && size_t(q + ahead) < grids.size()) ask_to_read(&grids[size_t(q + ahead)]);
+}
+
 // The cells of the grid row being drawn that the second and third passes visit.
 thread_local std::vector<int32_t> second_pass, third_pass;
 
@@ -990,6 +1000,19 @@ bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y) {
     return true;
 }
 
+// draw_plain_cell_from_forms for the cell of grid row l at x, which a band of a frame drawn whole
+// notes among its far cells when it reaches far.
+bool draw_plain_cell(int32_t t, int32_t x, int32_t row_y, int32_t l, DrawBand* band) {
+    if (!band || !band->draws_whole_frame) return draw_plain_cell_from_forms(t, x, row_y);
+    const int32_t up = SpriteBank::watched_up, down = SpriteBank::watched_down;
+    SpriteBank::watched_up = SpriteBank::watched_down = 0;
+    const bool drawn = draw_plain_cell_from_forms(t, x, row_y);
+    if (drawn) band->note_far_cell(l, x, SpriteBank::watched_up, SpriteBank::watched_down);
+    SpriteBank::watched_up = std::max(up, SpriteBank::watched_up);
+    SpriteBank::watched_down = std::max(down, SpriteBank::watched_down);
+    return drawn;
+}
+
 // Terrain and what stands on the tile; `front` is the cell's grid place when the cells that cover
 // the lower part of its cell (next grid row left and right, two grid rows down) are drawn as
 // inner cells of this frame, else -1.
@@ -1426,6 +1449,9 @@ int32_t drawn_rows(const RowWalk& walk) {
     return v.view_rows + kExtraRows;
 }
 
+void measure_cell_now(const DrawBand::CellReach& r, int32_t tile);
+void measure_walked_cell(const DrawBand& band, int32_t tile);
+
 // While a cell is drawn: the edges its drawing is measured from and queued from. A band measures
 // the cell's own reach apart from the row's.
 class CellDrawing {
@@ -1437,8 +1463,17 @@ public:
         SpriteBank::watched_left = SpriteBank::watched_right = 0;
     }
     ~CellDrawing() {
-        if (DrawBand* band = drawing_band())
-            band->note_cell_reach(drawing_queues().row_now, x_, tile_);
+        if (DrawBand* band = drawing_band()) {
+            // A frame drawn whole measures the cell straight into its record (note_cell_reach,
+            // taken here without the call).
+            const int32_t row = band->queues.row_now;
+            if (band->measure_cell != measure_cell_now) {
+                band->note_cell_reach(row, x_, tile_);
+            } else {
+                band->note_far_cell(row, x_, SpriteBank::watched_up, SpriteBank::watched_down);
+                if (band->measures_cells && band->owns_row(row)) measure_walked_cell(*band, tile_);
+            }
+        }
         SpriteBank::watched_up = std::max(SpriteBank::watched_up, row_reach_[0]);
         SpriteBank::watched_down = std::max(SpriteBank::watched_down, row_reach_[1]);
         SpriteBank::watched_left = std::max(SpriteBank::watched_left, row_reach_[2]);
@@ -1509,6 +1544,38 @@ constexpr int32_t kCellReachRows = 2, kCellReachCells = 2;
 // How many rows in front of a cell, and cells either way, its drawing looks at.
 constexpr int32_t kFrontRows = 4, kFrontCells = 3;
 
+// The cells whose drawing reached past kNearUp or kNearDown in the last frame drawn whole in
+// bands, by grid row: the cells a band walks in a row so far off that only those reach it. Kept
+// by the view-order grid's rows and places, so that they hold while the view scrolls; the cells
+// of a row that frame did not draw are walked as if they reached far.
+struct FarRow {
+    int32_t first_drawn, last_drawn;
+    const int32_t* far;
+    const int32_t* far_end;
+};
+struct FarCells {
+    int32_t rotation = -1, zoom = -1;
+    int32_t first_grid_row = 0;
+    // By row from first_grid_row: the first and last grid place drawn, and where its far cells'
+    // places (in order) start in `places`; one more start at the end.
+    std::vector<std::pair<int32_t, int32_t>> drawn;
+    std::vector<int32_t> starts;
+    std::vector<int32_t> places;
+    // The far cells known of grid row l of `walk`: the places drawn and the far ones among them.
+    bool row(const RowWalk& walk, int32_t l, FarRow& r) const;
+};
+FarCells far_cells;
+
+bool FarCells::row(const RowWalk& walk, int32_t l, FarRow& r) const {
+    const int32_t m = walk.first_grid_row + l - first_grid_row;
+    if (rotation != world_map.view_rotation || zoom != map_view.zoom || m < 0 ||
+        size_t(m) >= drawn.size())
+        return false;
+    r = {drawn[size_t(m)].first, drawn[size_t(m)].second, places.data() + starts[size_t(m)],
+         places.data() + starts[size_t(m) + 1]};
+    return r.first_drawn <= r.last_drawn;
+}
+
 // Draws grid rows from .. to - 1, each after the queue entries due before it, then what the
 // queues still hold. A band walks the cells only of the rows it was given (the others only let
 // their queue entries out) and measures, row by row, how far what it draws reaches.
@@ -1539,10 +1606,13 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         const int32_t row_y = grid_row_y(l);
         const int32_t cells = walk.cells(l);
         const FrameRowsAhead rows_ahead(row_y);
-        // What each cell's drawing read of the counters is noted by the cell.
+        // What each cell's drawing read of the counters is noted for the row: the counters, and
+        // the first and last cells that read any (a zoomed-out sea reads them in every cell).
+        int32_t read_left = INT32_MAX, read_right = INT32_MIN;
         auto note_reads = [&](int32_t i) {
             if (animation_words_read == 0) return;
-            note_row_animation_reads(l, animation_words_read, x0 + 32 * i);
+            read_left = std::min(read_left, x0 + 32 * i);
+            read_right = std::max(read_right, x0 + 32 * i);
             row_reads |= animation_words_read;
             animation_words_read = 0;
         };
@@ -1552,6 +1622,9 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         // A band that draws some columns only draws the cells whose drawing reaches them and
         // passes over the others: it looks only at the cells about its columns.
         const bool some_columns = band && !band->columns.empty();
+        // A row walked only for its far cells: those the last frame drew there, and any it did not.
+        FarRow far{0, -1, nullptr, nullptr};
+        if (band && band->walks[size_t(l)] == kWalksFarCells) far_cells.row(walk, l, far);
         // Zoomed out, plain cells are drawn from their half forms (draw_plain_cell_from_forms)
         // where no cell's reach is measured.
         const bool plain_from_forms = frame.target.half_size && !frame.plan_view &&
@@ -1559,13 +1632,22 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                                       (!band || !band->measures_cells);
         for (int32_t i = 0; i < cells; ++i) {
             if (some_columns && (i = band->next_cell_near(l, x0, i)) >= cells) break;
+            if (const int32_t q = p + first_col + i; q >= far.first_drawn && q <= far.last_drawn) {
+                while (far.far != far.far_end && *far.far < q)
+                    ++far.far;
+                if ((i += (far.far != far.far_end ? *far.far : far.last_drawn + 1) - q) >= cells)
+                    break;
+            }
             const int32_t t = grid_cell(p + first_col + i);
             prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
                                  frame.target.half_size
                                      ? 0
                                      : grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
             ask_for_head_figure(grid_cell(p + first_col + i + kFigureRecordCells));
-            if (!some_columns) rows_ahead.ask(x0 + 32 * i);
+            if (!some_columns) {
+                rows_ahead.ask(x0 + 32 * i);
+                ask_for_grid_places_in_front(p + first_col + i + kPrefetchLayerCells);
+            }
             if ((some_columns || (band && band->measure_cell)) && !cell_reaches.cell.empty())
                 if (const int32_t ahead = grid_cell(p + first_col + i + kPrefetchLayerCells / 2);
                     ahead > 0 && ahead < kTileCount)
@@ -1575,7 +1657,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                  cell_reaches.passes_over(band->frame_number, t, l, x0 + 32 * i, *band)))
                 continue;
             if (plain_from_forms && i >= 2 && i < cells - 2 && t != 0 &&
-                draw_plain_cell_from_forms(t, x0 + 32 * i, row_y)) {
+                draw_plain_cell(t, x0 + 32 * i, row_y, l, band)) {
                 note_reads(i);
                 if (w.overlay_piece_layer[size_t(t)] != 0) third_pass[size_t(third_count++)] = i;
                 continue;
@@ -1623,6 +1705,10 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                 pass_3(t, x0 + 32 * i, row_y);
             }
             note_reads(i);
+        }
+        if (row_reads != 0) {
+            note_row_animation_reads(l, row_reads, read_left);
+            if (read_right != read_left) note_row_animation_reads(l, row_reads, read_right);
         }
         if (band) band->note_reach(l);
         animation_words_read = row_reads | reads_before;
@@ -1778,6 +1864,12 @@ struct BandRun {
     bool measure_cells = true;
     // A frame drawn whole: the measures go straight into the cells' records as they are taken.
     bool measures_whole = false;
+    // A frame drawn whole (see DrawBand::draws_whole_frame); its bands walk the rows far off
+    // them only for the far cells the last such frame found (see kFarUp).
+    bool draws_whole_frame = false;
+    bool walks_far_cells = false;
+    // A frame drawn whole in one band on the caller's thread (DrawBand::words_in_place).
+    bool one_band = false;
 };
 
 // Whether the frames of the view's zoom measure how far each cell's drawing reaches. Only a frame
@@ -1865,6 +1957,16 @@ void measure_cell_now(const DrawBand::CellReach& r, int32_t tile) {
     take_measure(cell, r, band->frame_number, cell.frame != band->frame_number);
 }
 
+// measure_cell_now of the cell just walked, whose tile the walk knows, as the frame's band took it.
+inline void measure_walked_cell(const DrawBand& band, int32_t tile) {
+    if (tile <= 0 || tile >= kTileCount) return;
+    CellReaches::Cell& cell = cell_reaches.cell[size_t(tile)];
+    take_measure(cell,
+                 {0, 0, SpriteBank::watched_up, SpriteBank::watched_down, SpriteBank::watched_left,
+                  SpriteBank::watched_right},
+                 band.frame_number, cell.frame != band.frame_number);
+}
+
 // Takes in what the bands of `run` measured of each cell: anew for a frame drawn whole, raising
 // the kept measures for one drawn in part. False when a changed cell reached farther than it was
 // let. The cells of a grid row lie a map row apart, so each record lands on a line of its own:
@@ -1944,6 +2046,95 @@ bool cells_allowed(const RowWalk& walk, int32_t rows, int32_t left, int32_t righ
     return true;
 }
 
+// The grid place of the cell of grid row l whose left edge is at `column`.
+int32_t cell_place(const RowWalk& walk, int32_t l, int32_t column) {
+    const int32_t x0 = map_view.row_start_x + ((l & 1) ? 0 : 16);
+    return walk.place(l) + walk.first_col + (column - x0) / kMapCellWidth;
+}
+
+// Puts the band's far cells in order of row and place, one record a cell with the most it
+// reached, and notes the rows where one reached past kFarUp or kFarDown that the last frame's far
+// cells did not list among the cells it drew there.
+void sort_far_cells(DrawBand& b, const RowWalk& walk) {
+    std::vector<DrawBand::FarCell>& cells = b.far_cells;
+    std::sort(cells.begin(), cells.end(),
+              [](const DrawBand::FarCell& x, const DrawBand::FarCell& y) {
+                  return x.row != y.row ? x.row < y.row : x.column < y.column;
+              });
+    size_t n = 0;
+    for (const DrawBand::FarCell& c : cells) {
+        if (n > 0 && cells[n - 1].row == c.row && cells[n - 1].column == c.column) {
+            cells[n - 1].up = std::max(cells[n - 1].up, c.up);
+            cells[n - 1].down = std::max(cells[n - 1].down, c.down);
+        } else {
+            cells[n++] = c;
+        }
+    }
+    cells.resize(n);
+    FarRow far{};
+    int32_t row = INT32_MIN;
+    bool known = false;
+    for (const DrawBand::FarCell& c : cells) {
+        if (c.up <= kFarUp && c.down <= kFarDown) continue;
+        if (c.row != row) row = c.row, known = far_cells.row(walk, row, far);
+        const int32_t q = cell_place(walk, c.row, c.column);
+        if (known && q >= far.first_drawn && q <= far.last_drawn &&
+            !std::binary_search(far.far, far.far_end, q) &&
+            (b.unlisted_far_rows.empty() || b.unlisted_far_rows.back() != c.row))
+            b.unlisted_far_rows.push_back(c.row);
+    }
+}
+
+// Whether a band of `run` walked a row only for the far cells the last frame listed there.
+bool walked_for_far_cells(const BandRun& run) {
+    FarRow far{};
+    for (int32_t k = 0; k < int32_t(run.first.size()); ++k)
+        for (int32_t l = 0; l < run.rows; ++l)
+            if (drawing_band_number(k).walks[size_t(l)] == kWalksFarCells &&
+                far_cells.row(run.walk, l, far))
+                return true;
+    return false;
+}
+
+// Whether every band that walked a row only for its far cells walked all that reached it: no
+// cell the last frame did not list reached past kFarUp or kFarDown in such a row.
+bool far_cells_held(const BandRun& run) {
+    const int32_t n = int32_t(run.first.size());
+    for (int32_t k = 0; k < n; ++k)
+        for (const int32_t l : drawing_band_number(k).unlisted_far_rows)
+            for (int32_t j = 0; j < n; ++j)
+                if (drawing_band_number(j).walks[size_t(l)] == kWalksFarCells) return false;
+    return true;
+}
+
+// Keeps the far cells the bands of a frame drawn whole found, for the next such frame. Each band
+// noted those of its own rows, and the bands' rows come in order.
+void keep_far_cells(const BandRun& run) {
+    FarCells& f = far_cells;
+    const RowWalk& walk = run.walk;
+    f.rotation = world_map.view_rotation;
+    f.zoom = map_view.zoom;
+    f.first_grid_row = walk.first_grid_row;
+    f.drawn.resize(size_t(std::max(run.rows, 0)));
+    f.starts.assign(f.drawn.size() + 1, 0);
+    f.places.clear();
+    int32_t l = 0;
+    for (int32_t k = 0; k < int32_t(run.first.size()); ++k)
+        for (const DrawBand::FarCell& c : drawing_band_number(k).far_cells) {
+            for (; l <= c.row && l < run.rows; ++l)
+                f.starts[size_t(l)] = int32_t(f.places.size());
+            f.places.push_back(cell_place(walk, c.row, c.column));
+        }
+    for (; l <= run.rows; ++l)
+        f.starts[size_t(l)] = int32_t(f.places.size());
+    // The cells near either end of a row leave out their tall parts and front cover: once the
+    // view scrolls they may reach farther, so they count as not drawn.
+    for (int32_t m = 0; m < run.rows; ++m) {
+        const int32_t first = walk.place(m) + walk.first_col;
+        f.drawn[size_t(m)] = {first + kFrontCells, first + walk.cells(m) - 1 - kFrontCells};
+    }
+}
+
 void draw_band(const BandRun& run, int32_t k, const Frame& whole,
                const SpriteBank::DrawingWords& words, int32_t mouse_row, int32_t mouse_column) {
     animation_words_read = 0;
@@ -1951,11 +2142,13 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     set_band_area(b, run, size_t(k));
     b.begin(run.frame_number, run.rows);
     b.measures_cells = run.measure_cells;
+    b.draws_whole_frame = run.draws_whole_frame;
     b.walks.assign(size_t(run.rows), 0);
     for (int32_t l = 0; l < run.rows; ++l) {
         const int32_t y = grid_row_y(l);
-        b.walks[size_t(l)] =
-            y - run.up[size_t(l)] < b.last_row && y + run.down[size_t(l)] > b.first_row;
+        if (y - run.up[size_t(l)] >= b.last_row || y + run.down[size_t(l)] <= b.first_row) continue;
+        const bool far_off = y - kFarUp >= b.last_row || y + kFarDown <= b.first_row;
+        b.walks[size_t(l)] = far_off && run.walks_far_cells ? kWalksFarCells : kWalksRow;
     }
     // A band drawn by columns hands on anew only what its changed rows find.
     if (b.columns.empty())
@@ -1963,6 +2156,7 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     else
         b.changed_rows = run.changed_rows;
     b.measure_cell = run.measure_cells && run.measures_whole ? measure_cell_now : nullptr;
+    b.words_in_place = run.one_band;
     measured_walk = &run.walk;
     set_drawing_band(&b);
     SpriteBank::use_drawing_words(words);
@@ -1976,6 +2170,7 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     b.queues.phase = 1;
     fires_this_frame = 0;
     walk_rows(run.walk, 0, run.rows, &run.fires);
+    if (run.draws_whole_frame) sort_far_cells(b, run.walk);
     b.measure_cell = nullptr;
     measured_walk = nullptr;
     SpriteBank::watching = false;
@@ -2020,10 +2215,20 @@ bool draw_bands(const BandRun& run, bool on_threads, std::vector<double>* second
         kept = int16_t(std::min<int32_t>(
             INT16_MAX, std::max<int32_t>(reached, whole ? kept - kReachDecay : kept)));
     };
+    int32_t owner = 0;
     for (int32_t l = 0; l < run.rows; ++l) {
         int32_t u = 0, d = 0, left = 0, right = 0;
         bool walked = false, whole = false;
-        for (int32_t k = 0; k < n; ++k) {
+        if (run.draws_whole_frame) {
+            // The band whose row it is walked it whole and measured all that the others did.
+            while (owner + 1 < n && grid_row_y(l) >= drawing_band_number(owner + 1).first_row)
+                ++owner;
+            const DrawBand& b = drawing_band_number(owner);
+            walked = whole = true;
+            u = b.reached_up[size_t(l)], d = b.reached_down[size_t(l)];
+            left = b.reached_left[size_t(l)], right = b.reached_right[size_t(l)];
+        }
+        for (int32_t k = 0; k < n && !run.draws_whole_frame; ++k) {
             const DrawBand& b = drawing_band_number(k);
             walked = walked || b.walks[size_t(l)];
             whole = whole || b.walks_whole_row(l);
@@ -2080,9 +2285,12 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
                     frame_number};
         run.measure_cells = cells_measured(v);
         run.measures_whole = true;
+        run.draws_whole_frame = true;
+        run.one_band = true;
         if (run.measure_cells) cell_reaches.make();
         reach_allowed(run);
         draw_bands(run, false);
+        keep_far_cells(run);
         keep_measures(run);
         drawing_band_number(0).keep(true);
         note_whole_frame_drawn(processor_seconds_since(started), threads);
@@ -2104,6 +2312,10 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     BandRun run{walk, rows, {}, {}, {}, {}, fires_before_rows(walk, rows), frame_number};
     run.measure_cells = cells_measured(v);
     run.measures_whole = true;
+    run.draws_whole_frame = true;
+    // Which fires are left out depends on how many the row's cells before met: with fires in
+    // view, every cell of a row is walked.
+    run.walks_far_cells = run.fires.back() == 0;
     // Made before the bands' threads write into it.
     if (run.measure_cells) cell_reaches.make();
     reach_allowed(run);
@@ -2113,11 +2325,17 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     }
     // Every row was walked by the band it belongs to, so between them the bands measured all
     // that each row drew.
-    if (!draw_bands(run, true, &seconds)) {
+    const bool reached_within = draw_bands(run, true, &seconds);
+    const bool far_held = far_cells_held(run);
+    if (walked_for_far_cells(run)) ++v.frames_walked_for_far_cells;
+    keep_far_cells(run);
+    if (!reached_within || !far_held) {
         ++v.frames_redrawn_whole;
         v.picked_structure = v.picked_chimp = 0;
-        // Drawn again without bands, the frame measures no cell.
+        // Drawn again without bands, the frame measures no cell, and finds anew what the bands
+        // wrote of their findings.
         cell_reaches.valid_since = 0;
+        row_findings().begin(rows);
         return false;
     }
     keep_measures(run);
@@ -2859,6 +3077,8 @@ public:
         const int64_t w[] = {int64_t(words)...};
         add_bytes(w, sizeof w);
     }
+    // The bytes read into the open piece so far.
+    size_t piece_size() const { return at_ - piece_at_; }
     // Closes the piece: whether it differs from the last reading's piece of its key (or that
     // reading had none). For a piece that differs, `last` is the last reading's, empty if none.
     bool close(std::span<const uint8_t>* last = nullptr) {
@@ -3038,19 +3258,19 @@ void add_fly_chain(InputLog& d, int32_t row, int32_t rows) {
 }
 
 // The pieces of a reading: the fires of the whole frame (past the count where they thin out),
-// then by map row where its walked run lies and its layers' runs, then what stands on each
-// tile, then the structures by row.
+// then by map row where its walked run lies followed by its layers' runs, then what stands on
+// each tile, then the structures by row.
 constexpr uint32_t kFiresPiece = 0, kRunPieces = 1u << 28, kTilePieces = 2u << 28,
                    kStructurePieces = 3u << 28, kPieceKind = 15u << 28;
-constexpr uint32_t kRunLayers = 32;
 
-// The tiles a reading found changed (marked with the reading's serial); once it is done, the grid
-// rows holding them are looked up by walking the frame's cells again, which a still frame never
-// needs to. A tile whose own words changed (its layers, or a structure standing on it) is marked
-// in `shared` as well: the cells about it read those.
+// The tiles a reading found changed (marked with the reading's serial, and listed once each);
+// once it is done, the cells showing them are looked up where the walk put each tile. A tile
+// whose own words changed (its layers, or a structure standing on it) is marked in `shared` as
+// well: the cells about it read those.
 struct TileMarks {
     std::vector<uint32_t> stamp = std::vector<uint32_t>(kTileCount, 0);
     std::vector<uint32_t> shared = std::vector<uint32_t>(kTileCount, 0);
+    std::vector<int32_t> tiles;
     uint32_t serial = 0;
     bool any = false;
     void begin() {
@@ -3059,6 +3279,7 @@ struct TileMarks {
             std::fill(shared.begin(), shared.end(), 0);
             serial = 1;
         }
+        tiles.clear();
         any = false;
     }
     bool marked(int32_t t) const { return stamp[size_t(t)] == serial; }
@@ -3073,10 +3294,36 @@ void mark_tile(ChangedRows& changed, int32_t t, bool own = false) {
         changed.all = true;
         return;
     }
+    if (!tile_marks.marked(t)) tile_marks.tiles.push_back(t);
     tile_marks.stamp[size_t(t)] = tile_marks.serial;
     if (!own) tile_marks.shared[size_t(t)] = tile_marks.serial;
     tile_marks.any = true;
 }
+
+// Where the frame's walk shows each tile: its grid row and cell (a tile on no cell has none).
+struct TilePlaces {
+    static constexpr int32_t kNone = -1;
+    std::vector<int32_t> place = std::vector<int32_t>(kTileCount, kNone);
+    std::vector<int32_t> placed;  // the tiles given a place
+    // Tiles the walk meets more than once, with their other places.
+    std::vector<std::pair<int32_t, int32_t>> more;
+    static int32_t of(int32_t l, int32_t i) { return l << 16 | i; }
+    void clear() {
+        for (const int32_t t : placed)
+            place[size_t(t)] = kNone;
+        placed.clear();
+        more.clear();
+    }
+    void add(int32_t t, int32_t l, int32_t i) {
+        if (place[size_t(t)] == kNone) {
+            place[size_t(t)] = of(l, i);
+            placed.push_back(t);
+        } else {
+            more.emplace_back(t, of(l, i));
+        }
+    }
+};
+TilePlaces tile_places;
 
 // The cells the drawing walks, with everything on them it reads. The walked tiles of a map row
 // lie side by side in every layer, so each row's run is taken whole, a layer at a time, rather
@@ -3100,6 +3347,7 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
     if (!d.valid() || !walked_known || !(now == walked)) {
         first.fill(INT32_MAX);
         last.fill(-1);
+        tile_places.clear();
         for (int32_t l = 0; l < rows; ++l) {
             const int32_t p = walk.place(l) + walk.first_col;
             for (int32_t i = 0; i < walk.cells(l); ++i) {
@@ -3107,6 +3355,7 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
                 if (const int32_t ahead = grid_cell(p + i + 16); ahead > 0 && ahead < kTileCount)
                     __builtin_prefetch(&map_rows.tile_row[size_t(ahead)]);
                 if (t <= 0 || t >= kTileCount) continue;
+                tile_places.add(t, l, i);
                 const size_t y =
                     size_t(std::clamp<int32_t>(map_rows.tile_row[size_t(t)], 0, kMapRows - 1));
                 first[y] = std::min(first[y], t);
@@ -3117,21 +3366,24 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
         walked_known = true;
     }
     std::span<const uint8_t> was;
-    uint32_t layer = 0;
-    auto run = [&](uint32_t y, const auto& layer_words, int32_t a, int32_t b) {
+    // A map row's runs in every layer, read as one piece after the row's first and last tile.
+    auto add_run = [&](const auto& layer_words, int32_t a, int32_t b) {
+        using Word = std::decay_t<decltype(layer_words[0])>;
+        d.add_bytes(&layer_words[size_t(a)], size_t(b - a + 1) * sizeof(Word));
+    };
+    // Where the row's piece changed, the tiles whose words differ, layer by layer; `at` is where
+    // the layer's run lies in the last reading's piece.
+    size_t at = 0;
+    auto compare_run = [&](const auto& layer_words, int32_t a, int32_t b) {
         using Word = std::decay_t<decltype(layer_words[0])>;
         const size_t n = size_t(b - a + 1);
-        d.open(kRunPieces | (y * kRunLayers + ++layer));
-        d.add_bytes(&layer_words[size_t(a)], n * sizeof(Word));
-        if (!d.close(&was)) return;
-        if (was.size() != n * sizeof(Word)) {
-            changed.all = true;
-            return;
-        }
+        const uint8_t* before = was.data() + at;
+        at += n * sizeof(Word);
+        if (std::memcmp(before, &layer_words[size_t(a)], n * sizeof(Word)) == 0) return;
         for (size_t i = 0; i < n; ++i) {
-            Word before;
-            std::memcpy(&before, was.data() + i * sizeof(Word), sizeof(Word));
-            if (before != layer_words[size_t(a) + i]) mark_tile(changed, a + int32_t(i));
+            Word word;
+            std::memcpy(&word, before + i * sizeof(Word), sizeof(Word));
+            if (word != layer_words[size_t(a) + i]) mark_tile(changed, a + int32_t(i));
         }
     };
     // The layers in the order their runs are read (the keys of a row's runs count up through it).
@@ -3166,12 +3418,20 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
         if (y + kRowsAhead < kMapRows) ask_for_runs(y + kRowsAhead);
         const int32_t a = first[size_t(y)], b = last[size_t(y)];
         if (b < a) continue;
-        const uint32_t yk = uint32_t(y);
-        d.open(kRunPieces | (yk * kRunLayers));
+        d.open(kRunPieces | uint32_t(y));
         d.add_words(a, b);
-        if (d.close()) changed.all = true;
-        layer = 0;
-        std::apply([&](const auto&... layer_words) { (run(yk, layer_words, a, b), ...); }, layers);
+        std::apply([&](const auto&... layer_words) { (add_run(layer_words, a, b), ...); }, layers);
+        const size_t size = d.piece_size();
+        if (!d.close(&was)) continue;
+        // A row whose first or last tile moved is read anew everywhere.
+        const int64_t ends[] = {a, b};
+        if (was.size() != size || std::memcmp(was.data(), ends, sizeof ends) != 0) {
+            changed.all = true;
+            continue;
+        }
+        at = sizeof ends;
+        std::apply([&](const auto&... layer_words) { (compare_run(layer_words, a, b), ...); },
+                   layers);
     }
     // A structure covers many cells; it goes in once, under its row.
     static std::vector<uint32_t> structure_seen(kStructureRows, 0);
@@ -3240,25 +3500,35 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
         std::fill(structure_changed.begin(), structure_changed.end(), 0);
     }
     if (tile_marks.any) {
+        // The changed cells in walk order (grid row, then cell), each with its tile.
+        static std::vector<std::pair<int32_t, int32_t>> cells;
+        cells.clear();
+        for (const int32_t t : tile_marks.tiles)
+            if (const int32_t place = tile_places.place[size_t(t)]; place != TilePlaces::kNone)
+                cells.emplace_back(place, t);
+        for (const auto& [t, place] : tile_places.more)
+            if (tile_marks.marked(t)) cells.emplace_back(place, t);
+        std::sort(cells.begin(), cells.end());
         const int32_t row_start_x = walk.first_col * 32 + 70;
-        for (int32_t l = 0; l < rows && size_t(l) < changed.rows.size(); ++l) {
-            const int32_t p = walk.place(l) + walk.first_col;
-            const int32_t x0 = row_start_x + ((l & 1) ? 0 : 16);
-            int32_t first = -1, last = -1;
-            bool own = true;
-            for (int32_t i = 0; i < walk.cells(l); ++i) {
-                const int32_t t = grid_cell(p + i);
-                if (t <= 0 || t >= kTileCount || !tile_marks.marked(t)) continue;
-                if (first >= 0 && i - last > kJoinCells) {
-                    changed.mark_cells(l, x0 + 32 * first, x0 + 32 * last, own);
-                    first = -1;
-                }
-                if (first < 0) first = i, own = true;
-                last = i;
-                own = own && !tile_marks.marked_shared(t);
-            }
-            if (first >= 0) changed.mark_cells(l, x0 + 32 * first, x0 + 32 * last, own);
+        const int32_t row_end = std::min<int32_t>(rows, int32_t(changed.rows.size()));
+        int32_t row = -1, first = -1, last = -1;
+        bool own = true;
+        auto mark_run = [&] {
+            if (first < 0) return;
+            const int32_t x0 = row_start_x + ((row & 1) ? 0 : 16);
+            changed.mark_cells(row, x0 + 32 * first, x0 + 32 * last, own);
+            first = -1;
+        };
+        for (const auto& [place, t] : cells) {
+            const int32_t l = place >> 16, i = place & 0xFFFF;
+            if (l >= row_end) break;
+            if (l != row || i - last > kJoinCells) mark_run();
+            row = l;
+            if (first < 0) first = i, own = true;
+            last = i;
+            own = own && !tile_marks.marked_shared(t);
         }
+        mark_run();
     }
     // A change that named no row is taken to be everywhere.
     if (!same &&
@@ -3399,9 +3669,9 @@ constexpr uint32_t kLongestKeptMs = 2000;
 
 }  // namespace
 
-void hear_ambient_source(int32_t kind) {
-    fx_manager.count_ambient_source(kind);
-    if (kind >= 0 && kind < kAmbientKindCount) ++kept.heard[size_t(kind)];
+void hear_ambient_source(int32_t kind, int32_t sources) {
+    fx_manager.count_ambient_source(kind, sources);
+    if (kind >= 0 && kind < kAmbientKindCount) kept.heard[size_t(kind)] += sources;
 }
 
 void note_preview_ended() {
@@ -3522,8 +3792,7 @@ void MapView::draw_frame() {
         picked_structure = kept.picked_structure;
         picked_chimp = kept.picked_chimp;
         for (int32_t kind = 0; kind < kAmbientKindCount; ++kind)
-            for (int32_t i = 0; i < kept.heard[size_t(kind)]; ++i)
-                fx_manager.count_ambient_source(kind);
+            fx_manager.count_ambient_source(kind, kept.heard[size_t(kind)]);
         // The map input's requests last one frame, drawn or shown again.
         cursor_icon.kind = -1;
         hover_mark = {};
