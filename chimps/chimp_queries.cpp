@@ -2,10 +2,16 @@
 // which chimp a hunter or a wolf goes for) and the small single changes beside them.
 //
 // The scans test the cheap words of a row first (status and type sit together, the tile a
-// little after) so that most rows are passed over without touching their later words.
+// little after; the searches by distance test the tile alone) so that most rows are passed over
+// on one cache line, without touching their later words.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdlib>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
@@ -185,48 +191,130 @@ int32_t ChimpTable::find_prey_deer(int32_t row) const {
 
 namespace {
 
+// The square of tiles a search by distance looks in: a row's tile (tx, ty) lies in it when
+// tx - low_x and ty - low_y, taken as unsigned, are both at most span.
+struct TileSquare {
+    int32_t low_x, low_y;
+    uint32_t span;
+};
+
+bool in_square(const Chimp& c, const TileSquare& q) {
+    return (uint32_t(c.tile_x - q.low_x) <= q.span) & (uint32_t(c.tile_y - q.low_y) <= q.span);
+}
+
+// Rows in the square are handed on a batch at a time: a scan stops once this many are held, and
+// may hold up to a step's worth more.
+constexpr int32_t kQuarryBatch = 32;
+constexpr int32_t kSquareStep = 16;
+
+// A row found in the square: its later words are asked for at once, so that their lines are on
+// the way while the scan goes on.
+void hold_row(const Chimp& c, int32_t row, int32_t* held, int32_t& count) {
+    for (const void* word :
+         {static_cast<const void*>(&c.status), static_cast<const void*>(&c.dying),
+          static_cast<const void*>(&c.inside_building), static_cast<const void*>(&c.ai_status),
+          static_cast<const void*>(&c.ambient), static_cast<const void*>(&c.hunted_by)})
+        ask_to_read(word);
+    held[count++] = row;
+}
+
+// Scans rows from `row` on, below `end`, into `held` (in row order) until kQuarryBatch are held
+// or the end is reached; the row to go on from.
+int32_t rows_in_square(const ChimpTable& t, int32_t row, int32_t end, const TileSquare& q,
+                       int32_t* held, int32_t& count) {
+    for (; row < end && count < kQuarryBatch; ++row)
+        if (in_square(t[row], q)) hold_row(t[row], row, held, count);
+    return row;
+}
+
+#if defined(__x86_64__)
+// The same, sixteen rows a step: each row's two tile words are gathered as one 32-bit word,
+// split into its signed halves and compared under a mask (the last step's mask stops at the
+// end, so no row past it is read).
+[[gnu::target("avx512f")]] int32_t rows_in_square_wide(const ChimpTable& t, int32_t row,
+                                                       int32_t end, const TileSquare& q,
+                                                       int32_t* held, int32_t& count) {
+    static_assert(offsetof(Chimp, tile_y) == offsetof(Chimp, tile_x) + 2);
+    static_assert(sizeof(Chimp) % 4 == 0);
+    constexpr int32_t kWords = int32_t(sizeof(Chimp) / 4);
+    const __m512i lanes =
+        _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                           _mm512_set1_epi32(kWords));
+    const __m512i low_x = _mm512_set1_epi32(q.low_x), low_y = _mm512_set1_epi32(q.low_y);
+    const __m512i span = _mm512_set1_epi32(int32_t(q.span));
+    const __mmask16 all = __mmask16(0xffff);
+    while (row < end && count < kQuarryBatch) {
+        const int32_t n = std::min(kSquareStep, end - row);
+        if (row + 3 * kSquareStep <= end)
+            for (int32_t k = 2 * kSquareStep; k < 3 * kSquareStep; ++k)
+                ask_to_read(&t[row + k].tile_x);
+        const __mmask16 live = __mmask16((1u << n) - 1);
+        const __m512i words =
+            _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live, lanes, &t[row].tile_x, 4);
+        const __m512i tx =
+            _mm512_maskz_srai_epi32(all, _mm512_maskz_slli_epi32(all, words, 16), 16);
+        const __m512i ty = _mm512_maskz_srai_epi32(all, words, 16);
+        __mmask16 in = _mm512_mask_cmple_epu32_mask(live, _mm512_sub_epi32(tx, low_x), span);
+        in = _mm512_mask_cmple_epu32_mask(in, _mm512_sub_epi32(ty, low_y), span);
+        for (uint32_t m = in; m != 0; m &= m - 1) {
+            const int32_t r = row + __builtin_ctz(m);
+            hold_row(t[r], r, held, count);
+        }
+        row += n;
+    }
+    return row;
+}
+#endif
+
+bool wide_scans_allowed = true;
+bool wide_square_scans() {
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx512f");
+    return wide && wide_scans_allowed;
+#else
+    return false;
+#endif
+}
+
 // The lowest distance + 3 x hunted_by among the rows the filters let through that stand within
-// range of (x, y) and in its region; strictly lower wins, so ties go to the lower row. The first
-// filter reads only the words beside the status, so that most rows cost one cache line. The few
-// rows in range are judged on words spread over the rest of the record: they are gathered a batch
-// at a time, their lines asked for as each is found, and judged in row order once the batch is
-// full, so that their misses overlap with the scan instead of each stopping it.
+// range of (x, y) and in its region; strictly lower wins, so ties go to the lower row. The scan
+// reads only each row's tile, whose two words share a cache line, and looks at nothing else until
+// the row stands in range: in a full table most rows lie out of range, so most rows cost that
+// one line and a few instructions. A row's tile words hold the last place it stood whatever its
+// status, so the status is judged with the filters after. The few rows in range are judged on
+// words spread over the rest of the record: they are gathered a batch at a time, their lines
+// asked for as each is found, and judged in row order once the batch is full, so that their
+// misses overlap with the scan instead of each stopping it.
 template <typename Near, typename Far>
 int32_t best_quarry(const ChimpTable& t, int32_t range, int32_t x, int32_t y, Near near_filter,
                     Far far_filter) {
-    if (!map_rows.is_tile_in_play_area(x, y) || !is_on_diamond(x, y)) return 0;
+    if (range < 0 || !map_rows.is_tile_in_play_area(x, y) || !is_on_diamond(x, y)) return 0;
     const int32_t region = region_at(x, y);
+    // No two tile words lie further apart than this, so a larger range lets every row through
+    // just the same.
+    const int32_t reach = std::min(range, 0x10000);
+    const TileSquare square{x - reach, y - reach, uint32_t(2 * reach)};
+    const bool wide = wide_square_scans();
     int32_t best = 0, best_score = kNoDistance;
-    constexpr int32_t kBatch = 32;
-    std::array<int32_t, kBatch> batch;
-    std::array<int32_t, kBatch> distances;
-    int32_t held = 0;
-    auto judge = [&] {
-        for (int32_t k = 0; k < held; ++k) {
-            const int32_t row = batch[size_t(k)];
-            const Chimp& c = t[row];
+    std::array<int32_t, kQuarryBatch + kSquareStep> held;
+    int32_t count = 0;
+    for (int32_t row = 1, end = t.scan_end(); row < end || count > 0;) {
+#if defined(__x86_64__)
+        row = wide ? rows_in_square_wide(t, row, end, square, held.data(), count)
+                   : rows_in_square(t, row, end, square, held.data(), count);
+#else
+        row = rows_in_square(t, row, end, square, held.data(), count);
+#endif
+        for (int32_t k = 0; k < count; ++k) {
+            const Chimp& c = t[held[size_t(k)]];
+            if (c.status != CHIMP_STATUS_ALIVE || !near_filter(c)) continue;
             if (c.dying != 0 || !huntable(c) || !far_filter(c)) continue;
             if (region_at(c.tile_x, c.tile_y) != region) continue;
-            const int32_t score = distances[size_t(k)] + kHuntedPenalty * c.hunted_by;
-            if (score < best_score) best = row, best_score = score;
+            const int32_t score = tile_distance(c, x, y) + kHuntedPenalty * c.hunted_by;
+            if (score < best_score) best = held[size_t(k)], best_score = score;
         }
-        held = 0;
-    };
-    for (int32_t row = 1, end = t.scan_end(); row < end; ++row) {
-        const Chimp& c = t[row];
-        if (c.status != CHIMP_STATUS_ALIVE || !near_filter(c)) continue;
-        const int32_t distance = tile_distance(c, x, y);
-        if (distance > range) continue;
-        for (const void* word :
-             {static_cast<const void*>(&c.dying), static_cast<const void*>(&c.inside_building),
-              static_cast<const void*>(&c.ai_status), static_cast<const void*>(&c.ambient),
-              static_cast<const void*>(&c.hunted_by)})
-            ask_to_read(word);
-        batch[size_t(held)] = row;
-        distances[size_t(held)] = distance;
-        if (++held == kBatch) judge();
+        count = 0;
     }
-    judge();
     return best;
 }
 
@@ -248,6 +336,10 @@ int32_t ChimpTable::find_enemy_chimp_near(int32_t range, int32_t x, int32_t y,
     return best_quarry(
         *this, range, x, y, [team](const Chimp& c) { return team_of(c.player) != team; },
         [](const Chimp& c) { return !c.ambient; });
+}
+
+void allow_wide_chimp_scans(bool allowed) {
+    wide_scans_allowed = allowed;
 }
 
 int32_t ChimpTable::start_hunting_chimp(int32_t hunter, int32_t prey) {

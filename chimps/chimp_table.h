@@ -112,6 +112,11 @@ inline int32_t pain_cry_of(const Chimp& c) {
     return kPainCries[size_t(uint32_t(c.random) % 8)];
 }
 
+// Whether the searches by distance (find_prey_chimp, find_enemy_chimp_near) may scan sixteen rows
+// a step where the processor allows; false keeps them to a row at a time (for the tests, which
+// hold both to the same answers).
+void allow_wide_chimp_scans(bool allowed);
+
 // Screen pick modes of ChimpTable::find_chimp_in_screen_rect.
 enum : int32_t {
     PICK_ANY = 0,

@@ -36,13 +36,14 @@ void keep_copies(WordCopies<T>& copies, T* table) {
 }  // namespace
 
 ChimpViewWords& drawn_chimp_words(int32_t row) {
-    if (!map_drawing_band) return map_view.chimp_words[size_t(row)];
+    if (!map_drawing_band || map_drawing_band->words_in_place)
+        return map_view.chimp_words[size_t(row)];
     return copy_of(map_drawing_band->chimp_words, std::span<ChimpViewWords>(map_view.chimp_words),
                    row, *map_drawing_band);
 }
 
 int16_t& drawn_word(std::span<int16_t> table, int32_t row) {
-    if (!map_drawing_band) return table[size_t(row)];
+    if (!map_drawing_band || map_drawing_band->words_in_place) return table[size_t(row)];
     for (WordCopies<int16_t>& c : map_drawing_band->words) {
         if (c.table != nullptr && c.table != table.data()) continue;
         c.table = table.data();
@@ -259,21 +260,9 @@ int32_t DrawBand::next_cell_near(int32_t l, int32_t x0, int32_t i) const {
     return next;
 }
 
-bool DrawBand::owns_row(int32_t l) const {
-    const int32_t y = 8 + 8 * l;
-    if (y < first_row || y >= last_row) return false;
-    return changed_rows.empty() ||
-           (l >= 0 && size_t(l) < changed_rows.size() && changed_rows[size_t(l)]);
-}
-
 bool DrawBand::walks_whole_row(int32_t l) const {
     if (l < 0 || size_t(l) >= walks.size() || !walks[size_t(l)]) return false;
     return columns.empty();
-}
-
-void DrawBand::watch_cell(int32_t x) {
-    SpriteBank::watch_left_column = x;
-    SpriteBank::watch_right_column = x + kMapCellWidth;
 }
 
 void DrawBand::note_reach(int32_t l) {

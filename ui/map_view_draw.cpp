@@ -387,6 +387,16 @@ struct FrameRowsAhead {
     }
 };
 
+// The strip test of a cell looks up the cells in front of it in the grid rows up to four on,
+// whose grid places no walk read since the last frame: those of the rows three and four on are
+// asked for as the walk asks for the cell's layer words.
+void ask_for_grid_places_in_front(int32_t q) {
+    if (frame.target.half_size) return;
+    const auto& grids = map_view.grids;
+    for (const int32_t ahead : {602, 802})
+        if (q >= 0 && size_t(q + ahead) < grids.size()) ask_to_read(&grids[size_t(q + ahead)]);
+}
+
 // The cells of the grid row being drawn that the second and third passes visit.
 thread_local std::vector<int32_t> second_pass, third_pass;
 
@@ -1426,6 +1436,9 @@ int32_t drawn_rows(const RowWalk& walk) {
     return v.view_rows + kExtraRows;
 }
 
+void measure_cell_now(const DrawBand::CellReach& r, int32_t tile);
+void measure_walked_cell(const DrawBand& band, int32_t tile);
+
 // While a cell is drawn: the edges its drawing is measured from and queued from. A band measures
 // the cell's own reach apart from the row's.
 class CellDrawing {
@@ -1437,8 +1450,16 @@ public:
         SpriteBank::watched_left = SpriteBank::watched_right = 0;
     }
     ~CellDrawing() {
-        if (DrawBand* band = drawing_band())
-            band->note_cell_reach(drawing_queues().row_now, x_, tile_);
+        if (DrawBand* band = drawing_band()) {
+            // A frame drawn whole measures the cell straight into its record (note_cell_reach,
+            // taken here without the call).
+            const int32_t row = band->queues.row_now;
+            if (band->measure_cell != measure_cell_now) {
+                band->note_cell_reach(row, x_, tile_);
+            } else if (band->measures_cells && band->owns_row(row)) {
+                measure_walked_cell(*band, tile_);
+            }
+        }
         SpriteBank::watched_up = std::max(SpriteBank::watched_up, row_reach_[0]);
         SpriteBank::watched_down = std::max(SpriteBank::watched_down, row_reach_[1]);
         SpriteBank::watched_left = std::max(SpriteBank::watched_left, row_reach_[2]);
@@ -1539,10 +1560,13 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         const int32_t row_y = grid_row_y(l);
         const int32_t cells = walk.cells(l);
         const FrameRowsAhead rows_ahead(row_y);
-        // What each cell's drawing read of the counters is noted by the cell.
+        // What each cell's drawing read of the counters is noted for the row: the counters, and
+        // the first and last cells that read any (a zoomed-out sea reads them in every cell).
+        int32_t read_left = INT32_MAX, read_right = INT32_MIN;
         auto note_reads = [&](int32_t i) {
             if (animation_words_read == 0) return;
-            note_row_animation_reads(l, animation_words_read, x0 + 32 * i);
+            read_left = std::min(read_left, x0 + 32 * i);
+            read_right = std::max(read_right, x0 + 32 * i);
             row_reads |= animation_words_read;
             animation_words_read = 0;
         };
@@ -1565,7 +1589,10 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                                      ? 0
                                      : grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
             ask_for_head_figure(grid_cell(p + first_col + i + kFigureRecordCells));
-            if (!some_columns) rows_ahead.ask(x0 + 32 * i);
+            if (!some_columns) {
+                rows_ahead.ask(x0 + 32 * i);
+                ask_for_grid_places_in_front(p + first_col + i + kPrefetchLayerCells);
+            }
             if ((some_columns || (band && band->measure_cell)) && !cell_reaches.cell.empty())
                 if (const int32_t ahead = grid_cell(p + first_col + i + kPrefetchLayerCells / 2);
                     ahead > 0 && ahead < kTileCount)
@@ -1623,6 +1650,10 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                 pass_3(t, x0 + 32 * i, row_y);
             }
             note_reads(i);
+        }
+        if (row_reads != 0) {
+            note_row_animation_reads(l, row_reads, read_left);
+            if (read_right != read_left) note_row_animation_reads(l, row_reads, read_right);
         }
         if (band) band->note_reach(l);
         animation_words_read = row_reads | reads_before;
@@ -1778,6 +1809,8 @@ struct BandRun {
     bool measure_cells = true;
     // A frame drawn whole: the measures go straight into the cells' records as they are taken.
     bool measures_whole = false;
+    // A frame drawn whole in one band on the caller's thread (DrawBand::words_in_place).
+    bool one_band = false;
 };
 
 // Whether the frames of the view's zoom measure how far each cell's drawing reaches. Only a frame
@@ -1863,6 +1896,16 @@ void measure_cell_now(const DrawBand::CellReach& r, int32_t tile) {
     if (t <= 0 || t >= kTileCount) return;
     CellReaches::Cell& cell = cell_reaches.cell[size_t(t)];
     take_measure(cell, r, band->frame_number, cell.frame != band->frame_number);
+}
+
+// measure_cell_now of the cell just walked, whose tile the walk knows, as the frame's band took it.
+inline void measure_walked_cell(const DrawBand& band, int32_t tile) {
+    if (tile <= 0 || tile >= kTileCount) return;
+    CellReaches::Cell& cell = cell_reaches.cell[size_t(tile)];
+    take_measure(cell,
+                 {0, 0, SpriteBank::watched_up, SpriteBank::watched_down, SpriteBank::watched_left,
+                  SpriteBank::watched_right},
+                 band.frame_number, cell.frame != band.frame_number);
 }
 
 // Takes in what the bands of `run` measured of each cell: anew for a frame drawn whole, raising
@@ -1963,6 +2006,7 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     else
         b.changed_rows = run.changed_rows;
     b.measure_cell = run.measure_cells && run.measures_whole ? measure_cell_now : nullptr;
+    b.words_in_place = run.one_band;
     measured_walk = &run.walk;
     set_drawing_band(&b);
     SpriteBank::use_drawing_words(words);
@@ -2080,6 +2124,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
                     frame_number};
         run.measure_cells = cells_measured(v);
         run.measures_whole = true;
+        run.one_band = true;
         if (run.measure_cells) cell_reaches.make();
         reach_allowed(run);
         draw_bands(run, false);

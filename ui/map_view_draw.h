@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/gfx/sprite_bank.h"
 #include "engine/sound/fx_manager.h"
 #include "ui/map_view.h"
 
@@ -121,6 +122,9 @@ constexpr int32_t kMapCellWidth = 32;
 struct DrawBand {
     int32_t first_row = 0, last_row = 0;  // the rows this band writes (full-size rows)
     bool owns = true;                     // the grid row being walked is this band's own
+    // The band is the frame's only one and owns every row it walks: nothing else reads the view's
+    // words while it draws, so it changes them in place rather than in copies.
+    bool words_in_place = false;
     uint32_t frame_number = 0;
     SpriteQueues queues;
     WordCopies<ChimpViewWords> chimp_words;
@@ -163,7 +167,12 @@ struct DrawBand {
     // By grid row of the frame, for a band drawn by columns: the row changed. Of such a band's
     // rows only those that changed are its own (empty: every row it writes).
     std::vector<uint8_t> changed_rows;
-    bool owns_row(int32_t l) const;
+    bool owns_row(int32_t l) const {
+        const int32_t y = 8 + 8 * l;
+        if (y < first_row || y >= last_row) return false;
+        return changed_rows.empty() ||
+               (l >= 0 && size_t(l) < changed_rows.size() && changed_rows[size_t(l)]);
+    }
     // A band drawn by columns may be a stack of slices, each of its rows and the columns the
     // changes in them reach (`columns` then holds those of every slice): a cell whose drawing
     // reaches several slices is drawn once for all of them. None or one: the band's rows and
@@ -210,7 +219,10 @@ struct DrawBand {
     // the band's own. `tile`: the cell's tile when the caller knows it, else -1.
     void note_cell_reach(int32_t l, int32_t column, int32_t tile = -1);
     // The edges of the cell whose drawing is measured from here on.
-    static void watch_cell(int32_t x);
+    static void watch_cell(int32_t x) {
+        SpriteBank::watch_left_column = x;
+        SpriteBank::watch_right_column = x + kMapCellWidth;
+    }
     // Writes back what the band's own rows changed and found. `hand_on`: the sound sources and
     // footprint tiles found are handed to the effects and the view now (a frame drawn in part
     // totals them over every row once its bands are done).

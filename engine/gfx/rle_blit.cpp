@@ -236,18 +236,37 @@ inline uint16_t load16(const uint8_t* p) {
 }
 
 #if defined(__x86_64__)
+// 32 pixels' palette indexes looked up in the palette held in eight registers: 64 entries a
+// permute, picked by the index's top two bits.
+struct WidePalette {
+    __m512i t0, t1, t2, t3, t4, t5, t6, t7;
+    [[gnu::target("avx512f,avx512bw,avx512vl")]] explicit WidePalette(const uint16_t* palette)
+        : t0(_mm512_loadu_si512(palette)),
+          t1(_mm512_loadu_si512(palette + 32)),
+          t2(_mm512_loadu_si512(palette + 64)),
+          t3(_mm512_loadu_si512(palette + 96)),
+          t4(_mm512_loadu_si512(palette + 128)),
+          t5(_mm512_loadu_si512(palette + 160)),
+          t6(_mm512_loadu_si512(palette + 192)),
+          t7(_mm512_loadu_si512(palette + 224)) {}
+    [[gnu::target("avx512f,avx512bw,avx512vl")]] __m512i look_up(__m512i idx) const {
+        const __m512i bit6 = _mm512_set1_epi16(0x40), bit7 = _mm512_set1_epi16(0x80);
+        const __mmask32 upper = _mm512_test_epi16_mask(idx, bit6);
+        const __m512i low = _mm512_mask_blend_epi16(upper, _mm512_permutex2var_epi16(t0, idx, t1),
+                                                    _mm512_permutex2var_epi16(t2, idx, t3));
+        const __m512i high = _mm512_mask_blend_epi16(upper, _mm512_permutex2var_epi16(t4, idx, t5),
+                                                     _mm512_permutex2var_epi16(t6, idx, t7));
+        return _mm512_mask_blend_epi16(_mm512_test_epi16_mask(idx, bit7), low, high);
+    }
+};
+
 // Full-size lines of a palette image's span form drawn 32 pixels a step: the indexes of up to 32
-// pixels are loaded under a mask, looked up in the palette held in eight registers (64 entries
-// a permute, picked by the index's top two bits), and stored under the same mask, so that a span
-// of any length up to 32 costs the same few instructions and no branch on its length.
+// pixels are loaded under a mask, looked up (WidePalette), and stored under the same mask, so
+// that a span of any length up to 32 costs the same few instructions and no branch on its length.
 [[gnu::target("avx512f,avx512bw,avx512vl")]] void draw_palette_lines_wide(
     uint16_t* row, intptr_t stride, const uint8_t* spans, int32_t line, int32_t height,
     const uint16_t* palette) {
-    const __m512i t0 = _mm512_loadu_si512(palette), t1 = _mm512_loadu_si512(palette + 32);
-    const __m512i t2 = _mm512_loadu_si512(palette + 64), t3 = _mm512_loadu_si512(palette + 96);
-    const __m512i t4 = _mm512_loadu_si512(palette + 128), t5 = _mm512_loadu_si512(palette + 160);
-    const __m512i t6 = _mm512_loadu_si512(palette + 192), t7 = _mm512_loadu_si512(palette + 224);
-    const __m512i bit6 = _mm512_set1_epi16(0x40), bit7 = _mm512_set1_epi16(0x80);
+    const WidePalette all(palette);
     for (; height > 0; --height, ++line, row += stride) {
         uint32_t at;
         std::memcpy(&at, spans + size_t(line) * 4, 4);
@@ -264,17 +283,46 @@ inline uint16_t load16(const uint8_t* p) {
             p += 4 + n;
             for (int32_t left = n; left > 0; left -= 32, s += 32, d += 32) {
                 const __mmask32 m = left >= 32 ? ~__mmask32(0) : (__mmask32(1) << left) - 1;
-                const __m512i idx = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, s));
-                const __m512i low = _mm512_mask_blend_epi16(_mm512_test_epi16_mask(idx, bit6),
-                                                            _mm512_permutex2var_epi16(t0, idx, t1),
-                                                            _mm512_permutex2var_epi16(t2, idx, t3));
-                const __m512i high = _mm512_mask_blend_epi16(
-                    _mm512_test_epi16_mask(idx, bit6), _mm512_permutex2var_epi16(t4, idx, t5),
-                    _mm512_permutex2var_epi16(t6, idx, t7));
                 _mm512_mask_storeu_epi16(
-                    d, m, _mm512_mask_blend_epi16(_mm512_test_epi16_mask(idx, bit7), low, high));
+                    d, m, all.look_up(_mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, s))));
             }
         }
+    }
+}
+
+// Lines first .. end - 1 of a palette image's chunk form (rle_palette_chunks) at full size, in one
+// loop over their chunks: a chunk's indexes are loaded 32 at a time (the form holds 32 bytes past
+// its last pixel), looked up, and stored under the mask of the chunk's length. An image of at most
+// 32 colours has them looked up once for the draw, and each chunk in the one register that holds
+// them. `column` is row 0's pixel under the image's first column, `y` the row of its first line,
+// `stride` the pixels from one row to the next.
+template <bool FewColours>
+[[gnu::target("avx512f,avx512bw,avx512vl")]] void draw_palette_chunks_wide(
+    uint16_t* column, int32_t y, intptr_t stride, const uint8_t* form, int32_t first, int32_t end,
+    int32_t height, const uint16_t* palette) {
+    const WidePalette all(palette);
+    __m512i few = _mm512_setzero_si512();
+    if constexpr (FewColours)
+        few = all.look_up(
+            _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(form))));
+    const uint8_t* heads = form + kPaletteChunkHead + size_t(height + 1) * 4;
+    const uint8_t* s = heads + size_t(palette_chunk_first(form, height)) * 4 +
+                       size_t(palette_chunk_first_pixel(form, first));
+    const int32_t last = palette_chunk_first(form, end);
+    for (int32_t k = palette_chunk_first(form, first); k < last; ++k) {
+        uint32_t head;
+        std::memcpy(&head, heads + size_t(k) * 4, 4);
+        const int32_t line = int32_t(head & 0xFF), n = int32_t((head >> 8) & 0xFF);
+        uint16_t* d = column + intptr_t(y + line) * stride + intptr_t(head >> 16);
+        const __mmask32 m = _cvtu32_mask32(uint32_t((uint64_t(1) << n) - 1));
+        const __m512i idx =
+            _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+        if constexpr (FewColours) {
+            _mm512_mask_storeu_epi16(d, m, _mm512_permutexvar_epi16(idx, few));
+        } else {
+            _mm512_mask_storeu_epi16(d, m, all.look_up(idx));
+        }
+        s += n;
     }
 }
 
@@ -471,6 +519,23 @@ void decode(const BlitTarget& t, int32_t x, int32_t y, const RleSprite& sprite, 
     if constexpr (requires { Op::reads_runs; }) {
         if (!half && sprite.runs) return draw_run_form(t, x, y, height, op, sprite.runs);
     }
+#if defined(__x86_64__)
+    if constexpr (std::is_same_v<Op, PaletteOp>) {
+        // The top clip leaves out whole lines, the bottom clip cut `height` already.
+        if (!half && sprite.chunks && wide_palette_lines()) {
+            const int32_t skip = first_lines(t, y, false).line;
+            if (height <= skip) return;
+            if (palette_chunk_colours(sprite.chunks) > 0) {
+                draw_palette_chunks_wide<true>(t.pixels + x, y, t.pitch / 2, sprite.chunks, skip,
+                                               height, sprite.height, op.palette);
+            } else {
+                draw_palette_chunks_wide<false>(t.pixels + x, y, t.pitch / 2, sprite.chunks, skip,
+                                                height, sprite.height, op.palette);
+            }
+            return;
+        }
+    }
+#endif
     if constexpr (sizeof(Source) == 1) {
         if (sprite.spans) return draw_span_lines(t, x, y, height, op, sprite.spans, half, counter);
     }
@@ -534,6 +599,10 @@ void blit_rle_glyph_shaded(const BlitTarget& target, int32_t x, int32_t y, const
     with_pixel_format(target.pixel_format, [&]<class F>(F) {
         decode(target, x, y, sprite, GlyphShadedOp<F>{colour, 32 - level}, Scale::full);
     });
+}
+
+bool wide_palette_spans() {
+    return wide_palette_lines();
 }
 
 void allow_wide_palette_spans(bool allowed) {

@@ -40,6 +40,8 @@ void blit_rle_palette(const BlitTarget& target, int32_t x, int32_t y, const RleS
 // Full-size palette spans are drawn 32 pixels a step with the processor's 512-bit registers where
 // it has them; not allowed, a pixel at a time. Both give the same pixels (the tests draw both).
 void allow_wide_palette_spans(bool allowed);
+// Whether they are drawn so now (the map view's images then carry their chunk forms).
+bool wide_palette_spans();
 // The palette image blended at the level; level 32 draws nothing. Honours half scale.
 void blit_rle_palette_shaded(const BlitTarget& target, int32_t x, int32_t y,
                              const RleSprite& sprite, Palette palette, int32_t level);

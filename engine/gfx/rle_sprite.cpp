@@ -1,6 +1,7 @@
 #include "engine/gfx/rle_sprite.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 std::vector<uint8_t> rle_encode(std::span<const uint16_t> pixels, int32_t width, int32_t height,
@@ -125,6 +126,78 @@ std::vector<uint8_t> rle_palette_spans(std::span<const uint8_t> data, int32_t wi
         put16(count_at, count);
     }
     out.resize(size_t(at - base));
+    return out;
+}
+
+std::vector<uint8_t> rle_palette_chunks(const uint8_t* spans, int32_t height) {
+    if (spans == nullptr || height <= 0 || height > 255) return {};
+    auto get16 = [](const uint8_t* p) {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return int32_t(v);
+    };
+    auto line_at = [&](int32_t l) {
+        uint32_t at;
+        std::memcpy(&at, spans + size_t(l) * 4, 4);
+        return spans + at;
+    };
+    std::vector<uint8_t> heads, pixels;
+    std::vector<uint8_t> firsts(size_t(height + 1) * 4);
+    auto put16 = [](uint8_t* p, int32_t v) {
+        const uint16_t w = uint16_t(v);
+        std::memcpy(p, &w, 2);
+    };
+    int32_t chunks = 0;
+    for (int32_t l = 0; l <= height; ++l) {
+        if (chunks > 0xFFFF || pixels.size() > 0xFFFF) return {};
+        put16(firsts.data() + size_t(l) * 4, chunks);
+        put16(firsts.data() + size_t(l) * 4 + 2, int32_t(pixels.size()));
+        if (l == height) break;
+        const uint8_t* p = line_at(l);
+        const int32_t count = get16(p);
+        p += 2;
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t column = get16(p), n = get16(p + 2);
+            p += 4;
+            for (int32_t from = 0; from < n; from += 32) {
+                const int32_t length = std::min(32, n - from);
+                heads.insert(heads.end(),
+                             {uint8_t(l), uint8_t(length), uint8_t((column + from) & 0xFF),
+                              uint8_t((column + from) >> 8)});
+                ++chunks;
+            }
+            pixels.insert(pixels.end(), p, p + n);
+            p += n;
+        }
+    }
+    // The colours the image uses, in the order met, when they are few enough to be looked up in
+    // one register: its pixels then name them by their place in that list.
+    std::array<int16_t, 256> place;
+    place.fill(-1);
+    std::vector<uint8_t> out(kPaletteChunkHead, 0);
+    int32_t colours = 0;
+    for (const uint8_t index : pixels) {
+        if (place[index] >= 0) continue;
+        if (colours == kPaletteChunkColours) {
+            colours = -1;
+            break;
+        }
+        out[size_t(colours)] = index;
+        place[index] = int16_t(colours++);
+    }
+    if (colours > 0) {
+        for (uint8_t& index : pixels)
+            index = uint8_t(place[index]);
+    } else {
+        std::fill(out.begin(), out.begin() + kPaletteChunkColours, 0);
+        colours = 0;
+    }
+    put16(out.data() + kPaletteChunkColours, colours);
+    out.insert(out.end(), firsts.begin(), firsts.end());
+    out.insert(out.end(), heads.begin(), heads.end());
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    // A chunk's indexes are read 32 at a time whatever its length.
+    out.resize(out.size() + kPaletteChunkColours, 0);
     return out;
 }
 

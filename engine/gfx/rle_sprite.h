@@ -11,6 +11,7 @@
 // `RleCursor`, which the check, the 565 conversion, the blitters and the picture decoder share.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct RleSprite {
     const uint8_t* half = nullptr;
     // At full size, a 16-bit image's run form (rle_run_form).
     const uint8_t* runs = nullptr;
+    // At full size, a palette image's chunk form (rle_palette_chunks), for the wide blitter.
+    const uint8_t* chunks = nullptr;
 };
 
 // Walks run-length data line by line. Every run is checked before it is handed over: its kind is
@@ -147,6 +150,37 @@ bool rle_is_valid(std::span<const uint8_t> data, int32_t width, int32_t height,
 // pixels; `checked` says it is known to (it passed rle_is_valid as it stands), and skips the check.
 std::vector<uint8_t> rle_palette_spans(std::span<const uint8_t> data, int32_t width, int32_t height,
                                        bool checked = false);
+
+// The chunk form of a palette image, made from its span form (`spans`, of `height` lines) for a
+// blitter that draws up to 32 pixels a step. A figure's lines hold a span or two of a few pixels
+// each, and a loop over each line's spans mispredicts its end on nearly every line; here the
+// spans are cut into chunks of at most 32 pixels and all of the image's chunks stand in one list
+// in line order, so that the lines the clip keeps are drawn in one loop. Layout: 32 bytes of the
+// palette indexes the image uses when it uses at most 32 (its pixels then hold their places in
+// that list, so that a draw looks each up in one register of the 32 colours), and the 16-bit
+// count of them (0: more, and the pixels hold palette indexes); for each line and one past the
+// last, the 16-bit number of the line's first chunk and then that of its first pixel; then each
+// chunk as its line (8 bits), its length (8 bits) and its column (16 bits); then every chunk's
+// pixels one after another, and 32 bytes more. Empty when the image does not fit those fields
+// (more than 255 lines, 65535 chunks or 65535 pixels).
+std::vector<uint8_t> rle_palette_chunks(const uint8_t* spans, int32_t height);
+constexpr int32_t kPaletteChunkColours = 32;
+constexpr int32_t kPaletteChunkHead = kPaletteChunkColours + 4;
+inline int32_t palette_chunk_colours(const uint8_t* form) {
+    uint16_t v;
+    std::memcpy(&v, form + kPaletteChunkColours, 2);
+    return v;
+}
+inline int32_t palette_chunk_first(const uint8_t* form, int32_t line) {
+    uint16_t v;
+    std::memcpy(&v, form + kPaletteChunkHead + size_t(line) * 4, 2);
+    return v;
+}
+inline int32_t palette_chunk_first_pixel(const uint8_t* form, int32_t line) {
+    uint16_t v;
+    std::memcpy(&v, form + kPaletteChunkHead + size_t(line) * 4 + 2, 2);
+    return v;
+}
 
 // The half form of an image: what a draw at half scale writes of it when it starts from its first
 // line, made once so that such a draw reads only the pixels it writes. The half-scale blitters

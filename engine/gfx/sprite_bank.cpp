@@ -846,6 +846,16 @@ const uint8_t* SpriteBank::prepared_form(int32_t g, const RleSprite& sprite, int
     });
 }
 
+const uint8_t* SpriteBank::palette_chunk_form(int32_t g, const RleSprite& sprite) const {
+    if (g <= 0 || g >= kMaxImages || sprite.checked_pixel_bytes != 1 || !sprite.spans)
+        return nullptr;
+    std::atomic<const uint8_t*>& made = prepared_forms[size_t(g)][size_t(kPaletteChunkFormKind)];
+    if (const uint8_t* form = made.load(std::memory_order_acquire))
+        return form == &no_spans ? nullptr : form;
+    return make_prepared_form(g, kPaletteChunkFormKind,
+                              [&] { return rle_palette_chunks(sprite.spans, sprite.height); });
+}
+
 // Neither form is ever empty, so no image is marked as having none.
 const uint8_t* SpriteBank::make_row_form(int32_t g, int32_t kind) const {
     if (g <= 0 || g >= next_image || g >= kMaxImages) return nullptr;
@@ -1009,6 +1019,8 @@ RleSprite SpriteBank::scaled_sprite(int32_t g, const BlitTarget& target, int32_t
         sprite.half = half_form(g, sprite, parity);
     } else if (draw_target == 1 && sprite.checked_pixel_bytes == 2) {
         sprite.runs = run_form(g, sprite);
+    } else if (draw_target == 1 && sprite.spans && wide_palette_spans()) {
+        sprite.chunks = palette_chunk_form(g, sprite);
     }
     return sprite;
 }

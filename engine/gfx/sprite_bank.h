@@ -210,10 +210,12 @@ struct SpriteBank {
     mutable uint8_t* palette_span_free = nullptr;  // the unused end of the last block
     mutable size_t palette_span_room = 0;
     // The prepared forms by image and kind (the half forms by column parity, the run form, then
-    // the strip and the diamond half forms by row parity), made and kept as the span forms are,
-    // under the same lock; `prepared_images` the images that have one.
+    // the strip and the diamond half forms by row parity, then a palette image's chunk form),
+    // made and kept as the span forms are, under the same lock; `prepared_images` the images that
+    // have one.
     static constexpr int32_t kStripHalfFormKind = 3, kDiamondHalfFormKind = 5;
-    mutable std::array<std::array<std::atomic<const uint8_t*>, 7>, kMaxImages> prepared_forms;
+    static constexpr int32_t kPaletteChunkFormKind = 7;
+    mutable std::array<std::array<std::atomic<const uint8_t*>, 8>, kMaxImages> prepared_forms;
     mutable std::vector<int32_t> prepared_images;
     mutable std::vector<std::unique_ptr<uint8_t[]>> prepared_blocks;
     mutable uint8_t* prepared_free = nullptr;
@@ -319,6 +321,9 @@ struct SpriteBank {
     // yet; null when the part was not checked whole as it stands or there is no room.
     const uint8_t* half_form(int32_t g, const RleSprite& sprite, int32_t parity) const;
     const uint8_t* run_form(int32_t g, const RleSprite& sprite) const;
+    // The chunk form (rle_palette_chunks) of palette image g, whose span form `sprite` carries;
+    // null when it has none or there is no room.
+    const uint8_t* palette_chunk_form(int32_t g, const RleSprite& sprite) const;
     // Side-strip image g laid out for half-scale strips whose first row has the row parity given
     // (strip_half_form), made now if it is not yet; null when there is no room. Asked for by
     // nearly every strip of a zoomed-out frame, so the kept form is found inline.

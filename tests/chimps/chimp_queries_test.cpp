@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "chimps/chimp_table.h"
@@ -162,6 +164,91 @@ TEST_F(ChimpQueryTest, AmongManyEnemiesInRangeTheLowestScoreThenTheLowestRowWins
     EXPECT_EQ(chimp_table.find_enemy_chimp_near(10, kX, kY, 1), enemies[0]) << "ties: lowest row";
     chimp_table[enemies[0]].hunted_by = 1;
     EXPECT_EQ(chimp_table.find_enemy_chimp_near(10, kX, kY, 1), enemies[1]);
+}
+
+// The searches scan sixteen rows a step where the processor allows, else a row at a time; both
+// give the same answers. A crowd with rows in every state, tiles at the ends of their words on
+// rows out of use, and a table whose last step is short: the rows of the last step count, and a
+// row at or past the table's end never does.
+TEST_F(ChimpQueryTest, TheSearchesByDistanceGiveOneAnswerWhateverTheScanStep) {
+    players.game_state.team_of_player = {0, 1, 2, 1, 4, 5, 6, 7, 8};
+    std::mt19937 rng(7);
+    const auto pick = [&rng](int32_t n) { return int32_t(rng() % uint32_t(n)); };
+    constexpr int16_t kTypes[] = {CHIMP_PEASANT, CHIMP_DEER,   CHIMP_COW,
+                                  CHIMP_RABBIT,  CHIMP_ARCHER, CHIMP_WOLF};
+    std::vector<int32_t> unused;
+    for (int32_t i = 0; i < 600; ++i) {
+        const int32_t row = live(kTypes[pick(6)], kX - 12 + pick(25), kY - 12 + pick(25), pick(5));
+        Chimp& c = chimp_table[row];
+        switch (pick(8)) {
+            case 0:
+                c.dying = 1;
+                break;
+            case 1:
+                c.inside_building = 1;
+                break;
+            case 2:
+                c.ai_status = AI_STATUS_STRIKE;
+                break;
+            case 3:
+                c.hunted_by = int16_t(pick(4));
+                break;
+            case 4:
+                c.status = CHIMP_STATUS_CREATED;
+                break;
+            case 5:
+                unused.push_back(row);
+                break;
+            default:
+                break;
+        }
+    }
+    // One enemy alone at the table's last row, one step short of a whole step of sixteen, and
+    // one just past the end; the end is lowered by hand.
+    const int32_t last = live(CHIMP_SPEARMAN, kX + 40, kY, 2);
+    const int32_t past = live(CHIMP_SPEARMAN, kX + 40, kY + 5, 2);
+    chimp_table.row_limit = past;
+    ASSERT_NE((last - 1) % 16, 15);
+    // Rows out of use, their tile words whatever they last held; freed by hand once every row is
+    // made, as the table hands out its lowest free row next.
+    for (const int32_t row : unused) {
+        Chimp& c = chimp_table[row];
+        c.status = CHIMP_STATUS_FREE;
+        c.tile_x = int16_t(pick(2) ? INT16_MIN : INT16_MAX);
+        c.tile_y = int16_t(pick(2) ? INT16_MIN : kY);
+    }
+
+    struct Ask {
+        int32_t range, x, y, player;
+    };
+    const Ask asks[] = {{0, kX, kY, 1},     {1, kX + 3, kY - 2, 1},  {5, kX, kY, 2},
+                        {20, kX, kY, 1},    {20, kX - 9, kY + 9, 4}, {100000, kX, kY, 3},
+                        {-1, kX, kY, 1},    {2, kX + 40, kY, 1},     {1, kX + 40, kY + 6, 1},
+                        {3, kX + 38, kY, 0}};
+    for (const Ask& a : asks) {
+        SCOPED_TRACE(testing::Message() << "range " << a.range << " at " << a.x << "," << a.y
+                                        << " for player " << a.player);
+        allow_wide_chimp_scans(false);
+        const int32_t enemy = chimp_table.find_enemy_chimp_near(a.range, a.x, a.y, a.player);
+        const int32_t prey = chimp_table.find_prey_chimp(a.range, 0, a.x, a.y);
+        const int32_t any = chimp_table.find_prey_chimp(a.range, 1, a.x, a.y);
+        allow_wide_chimp_scans(true);
+        EXPECT_EQ(chimp_table.find_enemy_chimp_near(a.range, a.x, a.y, a.player), enemy);
+        EXPECT_EQ(chimp_table.find_prey_chimp(a.range, 0, a.x, a.y), prey);
+        EXPECT_EQ(chimp_table.find_prey_chimp(a.range, 1, a.x, a.y), any);
+        if (a.range < 0) {
+            EXPECT_EQ(enemy, 0);
+        }
+        if (a.range == 100000) {
+            EXPECT_NE(enemy, 0);
+        }
+    }
+    for (const bool wide : {false, true}) {
+        allow_wide_chimp_scans(wide);
+        EXPECT_EQ(chimp_table.find_enemy_chimp_near(2, kX + 40, kY, 1), last) << wide;
+        EXPECT_EQ(chimp_table.find_enemy_chimp_near(1, kX + 40, kY + 6, 1), 0) << wide;
+    }
+    allow_wide_chimp_scans(true);
 }
 
 TEST_F(ChimpQueryTest, AHuntStartsOnlyForAFreeHunterAndALivePrey) {

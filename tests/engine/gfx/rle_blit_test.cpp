@@ -273,6 +273,60 @@ TEST_P(RleBlitFormats, PaletteSpansDrawAsTheRuns) {
     EXPECT_TRUE(rle_palette_spans(data, w - 5, h).empty());
 }
 
+// A palette image drawn from its chunk form (where the processor has the wide registers) matches
+// the run-length drawing pixel for pixel: images of 1, 32 and 33 colours (the first two looked up
+// in one register, the third through the whole palette), spans past 32 and 64 pixels cut into
+// chunks, empty lines, top and bottom clips that leave out lines, a band's first row, odd x.
+TEST_P(RleBlitFormats, PaletteChunksDrawAsTheRuns) {
+    if (!wide_palette_spans()) GTEST_SKIP() << "no wide registers";
+    constexpr int32_t w = 70, h = 9;
+    struct Image {
+        int32_t colours;
+        bool one_register;
+    };
+    struct Clip {
+        int32_t x, y, first_row, last_row, band_first;
+    };
+    const auto palette = numbered_palette();
+    for (const Image& image : {Image{1, true}, Image{32, true}, Image{33, false}}) {
+        std::vector<uint16_t> pixels(size_t(w) * h, 0);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                // Transparent; line 4 empty; lines 6 and 7 hold spans of 70 and 61 pixels.
+                if (y == 4 || (y < 6 && (x + y) % 23 == 0) || (y % 3 == 1 && x > 60)) continue;
+                pixels[size_t(y * w + x)] = uint16_t(7 + (x * 7 + y * 3) % image.colours);
+            }
+        const std::vector<uint8_t> data = rle_encode(pixels, w, h, 0, 1);
+        const std::vector<uint8_t> spans = rle_palette_spans(data, w, h);
+        const std::vector<uint8_t> chunks = rle_palette_chunks(spans.data(), h);
+        ASSERT_FALSE(chunks.empty());
+        EXPECT_EQ(palette_chunk_colours(chunks.data()) > 0, image.one_register) << image.colours;
+        for (const Clip& k : {Clip{3, 2, 0, 40, INT32_MIN / 2}, Clip{0, -3, 0, 40, INT32_MIN / 2},
+                              Clip{5, 1, 4, 8, INT32_MIN / 2}, Clip{4, 0, 0, 40, 3}}) {
+            SCOPED_TRACE(::testing::Message()
+                         << image.colours << " colours, x " << k.x << " y " << k.y << " rows "
+                         << k.first_row << ".." << k.last_row << " band from " << k.band_first);
+            std::array<Canvas, 2> c{Canvas(80, 20, format(), 0x1234),
+                                    Canvas(80, 20, format(), 0x1234)};
+            for (int32_t i = 0; i < 2; ++i) {
+                c[i].target.first_row = k.first_row;
+                c[i].target.last_row = k.last_row;
+                c[i].target.band_first = k.band_first;
+                RleSprite s{w, h, data, 1};
+                if (i) s.spans = spans.data(), s.chunks = chunks.data();
+                blit_rle_palette(c[i].target, k.x, k.y, s, palette);
+            }
+            EXPECT_EQ(c[0].visible(), c[1].visible());
+            EXPECT_NE(c[0].count(0x1234), 80 * 20);
+            EXPECT_TRUE(c[1].guard_intact());
+        }
+    }
+    // Lines past what a chunk's line field holds: no chunk form.
+    const std::vector<uint16_t> tall(256, 5);
+    const std::vector<uint8_t> tall_data = rle_encode(tall, 1, 256, 0, 1);
+    EXPECT_TRUE(rle_palette_chunks(rle_palette_spans(tall_data, 1, 256).data(), 256).empty());
+}
+
 // An image drawn at half scale from its half form matches the run-length drawing pixel for pixel:
 // 16-bit and palette images of odd and even sizes with gaps, fill runs and runs past 32 pixels;
 // both column parities, clips that leave out an even and an odd number of first lines (the odd
