@@ -211,6 +211,8 @@ struct MapView {
     // where slices of rows lying one on another, each with its own columns, were drawn as one.
     int32_t frames_drawn_in_columns;
     int32_t frames_drawn_in_stacked_slices;
+    // Frames drawn whole in bands of which a band walked a row far off it only for its far cells.
+    int32_t frames_walked_for_far_cells;
 
     // Tile overlays; the chain heads are the view's own (by tile index).
     int32_t overlay_count;

@@ -75,10 +75,13 @@ void RowFindings::begin(int32_t rows) {
 
 void note_row_animation_reads(int32_t l, uint32_t reads, int32_t column) {
     if (reads == 0) return;
-    if (map_drawing_band)
-        map_drawing_band->animation_reads.push_back({l, reads, column});
-    else
+    // A band of a frame drawn whole notes its own rows' reads at once; the bands that walk the
+    // row besides read the same.
+    if (DrawBand* b = map_drawing_band; b && !b->draws_whole_frame) {
+        b->animation_reads.push_back({l, reads, column});
+    } else if (!b || b->owns_row(l)) {
         findings.add_animation(l, reads, column);
+    }
 }
 
 void RowFindings::clear_animation(int32_t l) {
@@ -116,7 +119,16 @@ void count_ambient(int32_t kind) {
         findings.add_heard(q.row_now, q.column_now, kind);
         return hear_ambient_source(kind);
     }
-    if (map_drawing_band->owns) map_drawing_band->heard.push_back({q.row_now, q.column_now, kind});
+    DrawBand& b = *map_drawing_band;
+    if (!b.owns) return;
+    // A band of a frame drawn whole writes its own rows' findings at once: no other band writes
+    // those rows.
+    if (b.draws_whole_frame) {
+        findings.add_heard(q.row_now, q.column_now, kind);
+        ++b.heard_kinds[size_t(kind)];
+    } else {
+        b.heard.push_back({q.row_now, q.column_now, kind});
+    }
 }
 
 void count_structure_tile(int32_t row) {
@@ -163,10 +175,13 @@ void DrawBand::begin(uint32_t frame, int32_t rows) {
     for (WordCopies<int16_t>& c : words)
         c.kept.clear();
     heard.clear();
+    heard_kinds.fill(0);
     structure_tiles.clear();
     animation_reads.clear();
     previews.clear();
     cell_reach.clear();
+    far_cells.clear();
+    unlisted_far_rows.clear();
     drawn_in_slices.clear();
 }
 
@@ -261,7 +276,7 @@ int32_t DrawBand::next_cell_near(int32_t l, int32_t x0, int32_t i) const {
 }
 
 bool DrawBand::walks_whole_row(int32_t l) const {
-    if (l < 0 || size_t(l) >= walks.size() || !walks[size_t(l)]) return false;
+    if (l < 0 || size_t(l) >= walks.size() || walks[size_t(l)] != kWalksRow) return false;
     return columns.empty();
 }
 
@@ -274,6 +289,7 @@ void DrawBand::note_reach(int32_t l) {
 }
 
 void DrawBand::note_cell_reach(int32_t l, int32_t column, int32_t tile) {
+    note_far_cell(l, column, SpriteBank::watched_up, SpriteBank::watched_down);
     if (!measures_cells || !owns_row(l)) return;
     const CellReach measured{l,
                              column,
@@ -293,6 +309,8 @@ void DrawBand::keep(bool hand_on) {
         findings.add_heard(f.row, f.column, f.what);
         if (hand_on) hear_ambient_source(f.what);
     }
+    for (int32_t kind = 0; kind < kAmbientKindCount && hand_on; ++kind)
+        hear_ambient_source(kind, heard_kinds[size_t(kind)]);
     for (const AnimationRead& r : animation_reads)
         findings.add_animation(r.row, r.reads, r.column);
     for (const Found& f : structure_tiles) {

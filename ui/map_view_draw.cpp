@@ -1000,6 +1000,19 @@ bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y) {
     return true;
 }
 
+// draw_plain_cell_from_forms for the cell of grid row l at x, which a band of a frame drawn whole
+// notes among its far cells when it reaches far.
+bool draw_plain_cell(int32_t t, int32_t x, int32_t row_y, int32_t l, DrawBand* band) {
+    if (!band || !band->draws_whole_frame) return draw_plain_cell_from_forms(t, x, row_y);
+    const int32_t up = SpriteBank::watched_up, down = SpriteBank::watched_down;
+    SpriteBank::watched_up = SpriteBank::watched_down = 0;
+    const bool drawn = draw_plain_cell_from_forms(t, x, row_y);
+    if (drawn) band->note_far_cell(l, x, SpriteBank::watched_up, SpriteBank::watched_down);
+    SpriteBank::watched_up = std::max(up, SpriteBank::watched_up);
+    SpriteBank::watched_down = std::max(down, SpriteBank::watched_down);
+    return drawn;
+}
+
 // Terrain and what stands on the tile; `front` is the cell's grid place when the cells that cover
 // the lower part of its cell (next grid row left and right, two grid rows down) are drawn as
 // inner cells of this frame, else -1.
@@ -1456,8 +1469,9 @@ public:
             const int32_t row = band->queues.row_now;
             if (band->measure_cell != measure_cell_now) {
                 band->note_cell_reach(row, x_, tile_);
-            } else if (band->measures_cells && band->owns_row(row)) {
-                measure_walked_cell(*band, tile_);
+            } else {
+                band->note_far_cell(row, x_, SpriteBank::watched_up, SpriteBank::watched_down);
+                if (band->measures_cells && band->owns_row(row)) measure_walked_cell(*band, tile_);
             }
         }
         SpriteBank::watched_up = std::max(SpriteBank::watched_up, row_reach_[0]);
@@ -1530,6 +1544,38 @@ constexpr int32_t kCellReachRows = 2, kCellReachCells = 2;
 // How many rows in front of a cell, and cells either way, its drawing looks at.
 constexpr int32_t kFrontRows = 4, kFrontCells = 3;
 
+// The cells whose drawing reached past kNearUp or kNearDown in the last frame drawn whole in
+// bands, by grid row: the cells a band walks in a row so far off that only those reach it. Kept
+// by the view-order grid's rows and places, so that they hold while the view scrolls; the cells
+// of a row that frame did not draw are walked as if they reached far.
+struct FarRow {
+    int32_t first_drawn, last_drawn;
+    const int32_t* far;
+    const int32_t* far_end;
+};
+struct FarCells {
+    int32_t rotation = -1, zoom = -1;
+    int32_t first_grid_row = 0;
+    // By row from first_grid_row: the first and last grid place drawn, and where its far cells'
+    // places (in order) start in `places`; one more start at the end.
+    std::vector<std::pair<int32_t, int32_t>> drawn;
+    std::vector<int32_t> starts;
+    std::vector<int32_t> places;
+    // The far cells known of grid row l of `walk`: the places drawn and the far ones among them.
+    bool row(const RowWalk& walk, int32_t l, FarRow& r) const;
+};
+FarCells far_cells;
+
+bool FarCells::row(const RowWalk& walk, int32_t l, FarRow& r) const {
+    const int32_t m = walk.first_grid_row + l - first_grid_row;
+    if (rotation != world_map.view_rotation || zoom != map_view.zoom || m < 0 ||
+        size_t(m) >= drawn.size())
+        return false;
+    r = {drawn[size_t(m)].first, drawn[size_t(m)].second, places.data() + starts[size_t(m)],
+         places.data() + starts[size_t(m) + 1]};
+    return r.first_drawn <= r.last_drawn;
+}
+
 // Draws grid rows from .. to - 1, each after the queue entries due before it, then what the
 // queues still hold. A band walks the cells only of the rows it was given (the others only let
 // their queue entries out) and measures, row by row, how far what it draws reaches.
@@ -1576,6 +1622,9 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         // A band that draws some columns only draws the cells whose drawing reaches them and
         // passes over the others: it looks only at the cells about its columns.
         const bool some_columns = band && !band->columns.empty();
+        // A row walked only for its far cells: those the last frame drew there, and any it did not.
+        FarRow far{0, -1, nullptr, nullptr};
+        if (band && band->walks[size_t(l)] == kWalksFarCells) far_cells.row(walk, l, far);
         // Zoomed out, plain cells are drawn from their half forms (draw_plain_cell_from_forms)
         // where no cell's reach is measured.
         const bool plain_from_forms = frame.target.half_size && !frame.plan_view &&
@@ -1583,6 +1632,12 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                                       (!band || !band->measures_cells);
         for (int32_t i = 0; i < cells; ++i) {
             if (some_columns && (i = band->next_cell_near(l, x0, i)) >= cells) break;
+            if (const int32_t q = p + first_col + i; q >= far.first_drawn && q <= far.last_drawn) {
+                while (far.far != far.far_end && *far.far < q)
+                    ++far.far;
+                if ((i += (far.far != far.far_end ? *far.far : far.last_drawn + 1) - q) >= cells)
+                    break;
+            }
             const int32_t t = grid_cell(p + first_col + i);
             prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
                                  frame.target.half_size
@@ -1602,7 +1657,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                  cell_reaches.passes_over(band->frame_number, t, l, x0 + 32 * i, *band)))
                 continue;
             if (plain_from_forms && i >= 2 && i < cells - 2 && t != 0 &&
-                draw_plain_cell_from_forms(t, x0 + 32 * i, row_y)) {
+                draw_plain_cell(t, x0 + 32 * i, row_y, l, band)) {
                 note_reads(i);
                 if (w.overlay_piece_layer[size_t(t)] != 0) third_pass[size_t(third_count++)] = i;
                 continue;
@@ -1809,6 +1864,10 @@ struct BandRun {
     bool measure_cells = true;
     // A frame drawn whole: the measures go straight into the cells' records as they are taken.
     bool measures_whole = false;
+    // A frame drawn whole (see DrawBand::draws_whole_frame); its bands walk the rows far off
+    // them only for the far cells the last such frame found (see kFarUp).
+    bool draws_whole_frame = false;
+    bool walks_far_cells = false;
     // A frame drawn whole in one band on the caller's thread (DrawBand::words_in_place).
     bool one_band = false;
 };
@@ -1987,6 +2046,95 @@ bool cells_allowed(const RowWalk& walk, int32_t rows, int32_t left, int32_t righ
     return true;
 }
 
+// The grid place of the cell of grid row l whose left edge is at `column`.
+int32_t cell_place(const RowWalk& walk, int32_t l, int32_t column) {
+    const int32_t x0 = map_view.row_start_x + ((l & 1) ? 0 : 16);
+    return walk.place(l) + walk.first_col + (column - x0) / kMapCellWidth;
+}
+
+// Puts the band's far cells in order of row and place, one record a cell with the most it
+// reached, and notes the rows where one reached past kFarUp or kFarDown that the last frame's far
+// cells did not list among the cells it drew there.
+void sort_far_cells(DrawBand& b, const RowWalk& walk) {
+    std::vector<DrawBand::FarCell>& cells = b.far_cells;
+    std::sort(cells.begin(), cells.end(),
+              [](const DrawBand::FarCell& x, const DrawBand::FarCell& y) {
+                  return x.row != y.row ? x.row < y.row : x.column < y.column;
+              });
+    size_t n = 0;
+    for (const DrawBand::FarCell& c : cells) {
+        if (n > 0 && cells[n - 1].row == c.row && cells[n - 1].column == c.column) {
+            cells[n - 1].up = std::max(cells[n - 1].up, c.up);
+            cells[n - 1].down = std::max(cells[n - 1].down, c.down);
+        } else {
+            cells[n++] = c;
+        }
+    }
+    cells.resize(n);
+    FarRow far{};
+    int32_t row = INT32_MIN;
+    bool known = false;
+    for (const DrawBand::FarCell& c : cells) {
+        if (c.up <= kFarUp && c.down <= kFarDown) continue;
+        if (c.row != row) row = c.row, known = far_cells.row(walk, row, far);
+        const int32_t q = cell_place(walk, c.row, c.column);
+        if (known && q >= far.first_drawn && q <= far.last_drawn &&
+            !std::binary_search(far.far, far.far_end, q) &&
+            (b.unlisted_far_rows.empty() || b.unlisted_far_rows.back() != c.row))
+            b.unlisted_far_rows.push_back(c.row);
+    }
+}
+
+// Whether a band of `run` walked a row only for the far cells the last frame listed there.
+bool walked_for_far_cells(const BandRun& run) {
+    FarRow far{};
+    for (int32_t k = 0; k < int32_t(run.first.size()); ++k)
+        for (int32_t l = 0; l < run.rows; ++l)
+            if (drawing_band_number(k).walks[size_t(l)] == kWalksFarCells &&
+                far_cells.row(run.walk, l, far))
+                return true;
+    return false;
+}
+
+// Whether every band that walked a row only for its far cells walked all that reached it: no
+// cell the last frame did not list reached past kFarUp or kFarDown in such a row.
+bool far_cells_held(const BandRun& run) {
+    const int32_t n = int32_t(run.first.size());
+    for (int32_t k = 0; k < n; ++k)
+        for (const int32_t l : drawing_band_number(k).unlisted_far_rows)
+            for (int32_t j = 0; j < n; ++j)
+                if (drawing_band_number(j).walks[size_t(l)] == kWalksFarCells) return false;
+    return true;
+}
+
+// Keeps the far cells the bands of a frame drawn whole found, for the next such frame. Each band
+// noted those of its own rows, and the bands' rows come in order.
+void keep_far_cells(const BandRun& run) {
+    FarCells& f = far_cells;
+    const RowWalk& walk = run.walk;
+    f.rotation = world_map.view_rotation;
+    f.zoom = map_view.zoom;
+    f.first_grid_row = walk.first_grid_row;
+    f.drawn.resize(size_t(std::max(run.rows, 0)));
+    f.starts.assign(f.drawn.size() + 1, 0);
+    f.places.clear();
+    int32_t l = 0;
+    for (int32_t k = 0; k < int32_t(run.first.size()); ++k)
+        for (const DrawBand::FarCell& c : drawing_band_number(k).far_cells) {
+            for (; l <= c.row && l < run.rows; ++l)
+                f.starts[size_t(l)] = int32_t(f.places.size());
+            f.places.push_back(cell_place(walk, c.row, c.column));
+        }
+    for (; l <= run.rows; ++l)
+        f.starts[size_t(l)] = int32_t(f.places.size());
+    // The cells near either end of a row leave out their tall parts and front cover: once the
+    // view scrolls they may reach farther, so they count as not drawn.
+    for (int32_t m = 0; m < run.rows; ++m) {
+        const int32_t first = walk.place(m) + walk.first_col;
+        f.drawn[size_t(m)] = {first + kFrontCells, first + walk.cells(m) - 1 - kFrontCells};
+    }
+}
+
 void draw_band(const BandRun& run, int32_t k, const Frame& whole,
                const SpriteBank::DrawingWords& words, int32_t mouse_row, int32_t mouse_column) {
     animation_words_read = 0;
@@ -1994,11 +2142,13 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     set_band_area(b, run, size_t(k));
     b.begin(run.frame_number, run.rows);
     b.measures_cells = run.measure_cells;
+    b.draws_whole_frame = run.draws_whole_frame;
     b.walks.assign(size_t(run.rows), 0);
     for (int32_t l = 0; l < run.rows; ++l) {
         const int32_t y = grid_row_y(l);
-        b.walks[size_t(l)] =
-            y - run.up[size_t(l)] < b.last_row && y + run.down[size_t(l)] > b.first_row;
+        if (y - run.up[size_t(l)] >= b.last_row || y + run.down[size_t(l)] <= b.first_row) continue;
+        const bool far_off = y - kFarUp >= b.last_row || y + kFarDown <= b.first_row;
+        b.walks[size_t(l)] = far_off && run.walks_far_cells ? kWalksFarCells : kWalksRow;
     }
     // A band drawn by columns hands on anew only what its changed rows find.
     if (b.columns.empty())
@@ -2020,6 +2170,7 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     b.queues.phase = 1;
     fires_this_frame = 0;
     walk_rows(run.walk, 0, run.rows, &run.fires);
+    if (run.draws_whole_frame) sort_far_cells(b, run.walk);
     b.measure_cell = nullptr;
     measured_walk = nullptr;
     SpriteBank::watching = false;
@@ -2064,10 +2215,20 @@ bool draw_bands(const BandRun& run, bool on_threads, std::vector<double>* second
         kept = int16_t(std::min<int32_t>(
             INT16_MAX, std::max<int32_t>(reached, whole ? kept - kReachDecay : kept)));
     };
+    int32_t owner = 0;
     for (int32_t l = 0; l < run.rows; ++l) {
         int32_t u = 0, d = 0, left = 0, right = 0;
         bool walked = false, whole = false;
-        for (int32_t k = 0; k < n; ++k) {
+        if (run.draws_whole_frame) {
+            // The band whose row it is walked it whole and measured all that the others did.
+            while (owner + 1 < n && grid_row_y(l) >= drawing_band_number(owner + 1).first_row)
+                ++owner;
+            const DrawBand& b = drawing_band_number(owner);
+            walked = whole = true;
+            u = b.reached_up[size_t(l)], d = b.reached_down[size_t(l)];
+            left = b.reached_left[size_t(l)], right = b.reached_right[size_t(l)];
+        }
+        for (int32_t k = 0; k < n && !run.draws_whole_frame; ++k) {
             const DrawBand& b = drawing_band_number(k);
             walked = walked || b.walks[size_t(l)];
             whole = whole || b.walks_whole_row(l);
@@ -2124,10 +2285,12 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
                     frame_number};
         run.measure_cells = cells_measured(v);
         run.measures_whole = true;
+        run.draws_whole_frame = true;
         run.one_band = true;
         if (run.measure_cells) cell_reaches.make();
         reach_allowed(run);
         draw_bands(run, false);
+        keep_far_cells(run);
         keep_measures(run);
         drawing_band_number(0).keep(true);
         note_whole_frame_drawn(processor_seconds_since(started), threads);
@@ -2149,6 +2312,10 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     BandRun run{walk, rows, {}, {}, {}, {}, fires_before_rows(walk, rows), frame_number};
     run.measure_cells = cells_measured(v);
     run.measures_whole = true;
+    run.draws_whole_frame = true;
+    // Which fires are left out depends on how many the row's cells before met: with fires in
+    // view, every cell of a row is walked.
+    run.walks_far_cells = run.fires.back() == 0;
     // Made before the bands' threads write into it.
     if (run.measure_cells) cell_reaches.make();
     reach_allowed(run);
@@ -2158,11 +2325,17 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     }
     // Every row was walked by the band it belongs to, so between them the bands measured all
     // that each row drew.
-    if (!draw_bands(run, true, &seconds)) {
+    const bool reached_within = draw_bands(run, true, &seconds);
+    const bool far_held = far_cells_held(run);
+    if (walked_for_far_cells(run)) ++v.frames_walked_for_far_cells;
+    keep_far_cells(run);
+    if (!reached_within || !far_held) {
         ++v.frames_redrawn_whole;
         v.picked_structure = v.picked_chimp = 0;
-        // Drawn again without bands, the frame measures no cell.
+        // Drawn again without bands, the frame measures no cell, and finds anew what the bands
+        // wrote of their findings.
         cell_reaches.valid_since = 0;
+        row_findings().begin(rows);
         return false;
     }
     keep_measures(run);
@@ -3496,9 +3669,9 @@ constexpr uint32_t kLongestKeptMs = 2000;
 
 }  // namespace
 
-void hear_ambient_source(int32_t kind) {
-    fx_manager.count_ambient_source(kind);
-    if (kind >= 0 && kind < kAmbientKindCount) ++kept.heard[size_t(kind)];
+void hear_ambient_source(int32_t kind, int32_t sources) {
+    fx_manager.count_ambient_source(kind, sources);
+    if (kind >= 0 && kind < kAmbientKindCount) kept.heard[size_t(kind)] += sources;
 }
 
 void note_preview_ended() {
@@ -3619,8 +3792,7 @@ void MapView::draw_frame() {
         picked_structure = kept.picked_structure;
         picked_chimp = kept.picked_chimp;
         for (int32_t kind = 0; kind < kAmbientKindCount; ++kind)
-            for (int32_t i = 0; i < kept.heard[size_t(kind)]; ++i)
-                fx_manager.count_ambient_source(kind);
+            fx_manager.count_ambient_source(kind, kept.heard[size_t(kind)]);
         // The map input's requests last one frame, drawn or shown again.
         cursor_icon.kind = -1;
         hover_mark = {};

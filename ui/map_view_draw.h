@@ -119,6 +119,15 @@ struct WordCopies {
 // The width of a map cell: the drawing's columns are measured from its edges.
 constexpr int32_t kMapCellWidth = 32;
 
+// A band walks the rows of other bands whose drawing reaches into it. Of a row so far off that
+// only a drawing reaching more than kFarUp above or kFarDown below the row can reach the band, it
+// walks only the cells that reached more than kNearUp or kNearDown when the row was last drawn
+// whole: ground, walkers and low buildings stay near, and the margin between the two lets what is
+// near move and change a little without the frame having to be drawn again.
+constexpr int32_t kNearUp = 64, kNearDown = 32;
+constexpr int32_t kFarUp = 96, kFarDown = 48;
+enum : uint8_t { kWalksRow = 1, kWalksFarCells = 2 };
+
 struct DrawBand {
     int32_t first_row = 0, last_row = 0;  // the rows this band writes (full-size rows)
     bool owns = true;                     // the grid row being walked is this band's own
@@ -135,6 +144,9 @@ struct DrawBand {
         int32_t row, column, what;
     };
     std::vector<Found> heard, structure_tiles;
+    // The sound sources of each kind a band of a frame drawn whole counted: it writes its own
+    // rows' findings into the view's as it finds them (RowFindings), the rest is handed on after.
+    std::array<int32_t, kAmbientKindCount> heard_kinds{};
     // The animation counters each grid row the band walked read, and the left edge of the cell
     // whose drawing read them.
     struct AnimationRead {
@@ -144,7 +156,9 @@ struct DrawBand {
     };
     std::vector<AnimationRead> animation_reads;
     std::vector<int32_t> previews;  // tiles whose placement preview ends with the frame
-    std::vector<uint8_t> walks;     // by grid row of the frame: the row's cells are walked
+    // By grid row of the frame: the row's cells are walked (kWalksRow), or only those that
+    // reached far when the row was last drawn whole (kWalksFarCells), or none (0).
+    std::vector<uint8_t> walks;
     // By grid row of the frame: how far above and below the row what its cells drew reached, and
     // left and right of the cells that drew it.
     std::vector<int32_t> reached_up, reached_down, reached_left, reached_right;
@@ -155,11 +169,24 @@ struct DrawBand {
         int32_t up, down, left, right;
     };
     std::vector<CellReach> cell_reach;
+    // The cells of the band's own rows whose drawing reached past kNearUp or kNearDown, a record
+    // for every measure that did.
+    struct FarCell {
+        int32_t row, column, up, down;
+    };
+    std::vector<FarCell> far_cells;
+    // The band's own rows holding a cell that reached past kFarUp or kFarDown which the last
+    // frame's far cells did not list, for a band that walked the row only for those.
+    std::vector<int32_t> unlisted_far_rows;
     // While a frame is drawn whole each measure goes straight into the view's record of the cell's
     // tile as it is taken (the tile given, or -1: found from the cell's place), not into cell_reach
     // for after the frame: the band's own rows are its alone, so no other band writes those tiles.
     void (*measure_cell)(const CellReach& measured, int32_t tile) = nullptr;
     bool measures_cells = true;  // this frame's cells are measured
+    // The band is one of a frame drawn whole: every grid row it walks is walked whole by the band
+    // whose row it is, which alone notes what the row's drawing read and reached, and the band
+    // notes its far cells.
+    bool draws_whole_frame = false;
     // The columns (full-size, left .. right - 1, in order) this band draws anew; none: every
     // column. The cells whose drawing reaches none of them are passed over: what a cell finds is
     // kept by the cell, so the cells drawn again find anew and the others keep what they found.
@@ -218,6 +245,12 @@ struct DrawBand {
     // Notes what the draws since the cell at `column` of grid row l began reached, when the row is
     // the band's own. `tile`: the cell's tile when the caller knows it, else -1.
     void note_cell_reach(int32_t l, int32_t column, int32_t tile = -1);
+    // Notes the cell at `column` of grid row l among the far cells when it reached so far (up,
+    // down) and the row is the band's own.
+    void note_far_cell(int32_t l, int32_t column, int32_t up, int32_t down) {
+        if (draws_whole_frame && (up > kNearUp || down > kNearDown) && owns_row(l))
+            far_cells.push_back({l, column, up, down});
+    }
     // The edges of the cell whose drawing is measured from here on.
     static void watch_cell(int32_t x) {
         SpriteBank::watch_left_column = x;
@@ -293,7 +326,7 @@ int16_t& drawn_word(std::span<int16_t> table, int32_t row);
 // What the view counts as it draws: sound sources on screen, footprint tiles of structures.
 void count_ambient(int32_t kind);
 // Hands a counted sound source to the effects; a frame shown again is heard again.
-void hear_ambient_source(int32_t kind);
+void hear_ambient_source(int32_t kind, int32_t sources = 1);
 void count_structure_tile(int32_t row);
 // The placement preview of a tile is shown for one frame.
 void end_preview(int32_t tile);

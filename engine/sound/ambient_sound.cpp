@@ -46,9 +46,9 @@ void start_fade_out(AmbientFade& f) {
 
 }  // namespace
 
-void FxManager::count_ambient_source(int32_t kind) {
-    if (kind < 0 || kind >= kAmbientKindCount || sound_hooks.game_paused()) return;
-    ++ambient_counts[size_t(kind)];
+void FxManager::count_ambient_source(int32_t kind, int32_t sources) {
+    if (kind < 0 || kind >= kAmbientKindCount || sources <= 0 || sound_hooks.game_paused()) return;
+    ambient_counts[size_t(kind)] += sources;
 }
 
 void FxManager::clear_ambient_counters() {

@@ -92,7 +92,8 @@ struct FxManager {
     void play_fx_at_panned(int32_t group, int32_t x, int32_t y);
 
     // Ambient.
-    void count_ambient_source(int32_t kind);
+    // Counts `sources` more sources of the kind on screen.
+    void count_ambient_source(int32_t kind, int32_t sources = 1);
     void clear_ambient_counters();
     void play_ambient_loop(int32_t row);
     void play_ambient_fade(int32_t row);

@@ -161,7 +161,24 @@ protected:
         std::vector<int16_t> alerts, bubbles, tiles;
         std::array<int32_t, 16> heard{};
         int32_t picked_chimp = 0, picked_structure = 0;
+        // What each grid row found (RowFindings), row after row: the sound sources and footprint
+        // tiles by cell, the counters read and the cells that read them.
+        std::vector<int32_t> found;
     };
+    static std::vector<int32_t> row_findings_now() {
+        const RowFindings& f = row_findings();
+        std::vector<int32_t> out;
+        for (size_t l = 0; l < f.animation.size(); ++l) {
+            out.insert(out.end(),
+                       {-1, int32_t(l), f.animation[l], f.animation_left[l], f.animation_right[l]});
+            for (const RowFindings::Found& h : f.heard[l])
+                out.insert(out.end(), {h.column, h.what});
+            out.push_back(-2);
+            for (const RowFindings::Found& s : f.structures[l])
+                out.insert(out.end(), {s.column, s.what});
+        }
+        return out;
+    }
     static Drawn draw_with(int32_t bands) {
         map_view.draw_bands = bands;
         fx_manager.ambient_counts = {};
@@ -178,6 +195,7 @@ protected:
                     std::min(d.heard.size(), fx_manager.ambient_counts.size()), d.heard.begin());
         d.picked_chimp = map_view.picked_chimp;
         d.picked_structure = map_view.picked_structure;
+        d.found = row_findings_now();
         return d;
     }
     static bool same_words(const ChimpViewWords& a, const ChimpViewWords& b) {
@@ -217,6 +235,7 @@ TEST_F(MapViewBandsTest, ABandedFrameIsTheWholeFrameInEveryZoomAndRotation) {
                 EXPECT_EQ(banded.bubbles, whole.bubbles);
                 EXPECT_EQ(banded.tiles, whole.tiles);
                 EXPECT_EQ(banded.heard, whole.heard);
+                EXPECT_EQ(banded.found, whole.found);
                 EXPECT_EQ(banded.picked_chimp, whole.picked_chimp);
                 EXPECT_EQ(banded.picked_structure, whole.picked_structure);
             }
@@ -247,6 +266,9 @@ TEST_F(MapViewBandsTest, ADrawReachingPastTheBandsIsDrawnWholeThenAllowedFor) {
     EXPECT_EQ(map_view.frames_redrawn_whole, before->frames_redrawn_whole + 1);
     EXPECT_GT(most(), 200) << "the tallest tower";
     EXPECT_TRUE(first.pixels == whole.pixels);
+    // What the bands found before the frame went back is not counted twice.
+    EXPECT_EQ(first.found, whole.found);
+    EXPECT_EQ(first.heard, whole.heard);
     const auto reach_up = map_view.row_reach_up, reach_down = map_view.row_reach_down;
     map_view = *before;
     map_view.row_reach_up = reach_up, map_view.row_reach_down = reach_down;
@@ -261,6 +283,77 @@ TEST_F(MapViewBandsTest, ADrawReachingPastTheBandsIsDrawnWholeThenAllowedFor) {
     draw_with(4);
     EXPECT_EQ(most(), kept - 2);
     EXPECT_EQ(map_view.frames_redrawn_whole, before->frames_redrawn_whole);
+}
+
+// A band walks the rows of the bands below it whose towers reach up into it; of the rows so far
+// off that only a tall drawing reaches it, only the cells that reached far when last drawn (and
+// those the last frame did not draw). Fires are left out here: with fires in view, which are
+// thinned depends on the cells before them, and every row is walked whole. The frames are the
+// frames drawn whole: as they were, after the view scrolls, and when a low tile far off a band
+// becomes the tallest tower, which sends the frame back to be drawn whole once.
+TEST_F(MapViewBandsTest, ABandWalksTheRowsFarOffItOnlyForTheCellsThatReachFar) {
+    fly_table.clear_flies();
+    std::fill(world_map.fly_head_layer.begin(), world_map.fly_head_layer.end(), 0);
+    for (int32_t row = 1; row < 900; ++row)
+        chimp_table[row].vanish = chimp_table[row].alert_icon = chimp_table[row].bubble_icon = 0;
+    const int32_t land = sprite_bank.first_image[2], tallest = land + 6;
+    for (const int32_t zoom : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        map_view.set_zoom(zoom);
+        map_view.centre_on_tile(map_rows.tile_index(200, 200));
+        draw_with(4);
+        draw_with(4);
+        auto same_as_whole = [&](const char* what, int32_t redrawn) {
+            SCOPED_TRACE(what);
+            // The bands first: the frame drawn whole lists the far cells anew.
+            const auto before = std::make_unique<MapView>(map_view);
+            const Drawn banded = draw_with(4);
+            EXPECT_EQ(map_view.frames_walked_for_far_cells,
+                      before->frames_walked_for_far_cells + 1);
+            EXPECT_EQ(map_view.frames_redrawn_whole, before->frames_redrawn_whole + redrawn);
+            map_view = *before;
+            const Drawn whole = draw_with(1);
+            EXPECT_TRUE(banded.pixels == whole.pixels);
+            EXPECT_TRUE(std::equal(banded.words.begin(), banded.words.end(), whole.words.begin(),
+                                   same_words));
+            EXPECT_EQ(banded.tiles, whole.tiles);
+            EXPECT_EQ(banded.found, whole.found);
+        };
+        same_as_whole("as it was", 0);
+        map_view.scroll_x += 3 * kMapCellWidth;
+        same_as_whole("scrolled three cells", 0);
+        same_as_whole("the next frame", 0);
+        // A bare tile on the lowest ground in the view's lowest rows, far below the bands above.
+        const int32_t clip_rows = (display.height - kPanelRows) * (zoom ? 2 : 1);
+        auto low_tile = [&] {
+            for (int32_t t = 1; t < kTileCount; ++t) {
+                int32_t x = 0, row_y = 0;
+                if (world_map.tile_gfx_layer[size_t(t)] >= land &&
+                    world_map.tile_gfx_layer[size_t(t)] < land + 4 &&
+                    world_map.height_layer[size_t(t)] == 8 &&
+                    world_map.chimp_head_layer[size_t(t)] == 0 &&
+                    map_view.tile_cell_position(t, x, row_y) && row_y > clip_rows * 3 / 4 &&
+                    row_y < clip_rows - 16 && x > 200 && x < display.width - 200)
+                    return t;
+            }
+            return 0;
+        };
+        const int32_t low = low_tile();
+        ASSERT_NE(low, 0);
+        world_map.tile_gfx_layer[size_t(low)] = uint16_t(tallest);
+        same_as_whole("a low tile turned into the tallest tower", 1);
+        same_as_whole("the frame after", 0);
+        // Raised ground reaches far as well.
+        const int32_t raised = low_tile();
+        ASSERT_NE(raised, 0);
+        uint8_t height = 8;
+        while (height < 250 && world_map.display_height_table[height] < 130)
+            ++height;
+        world_map.height_layer[size_t(raised)] = height;
+        world_map.apply_display_heights();
+        same_as_whole("a low tile raised high", 1);
+        same_as_whole("the frame after that", 0);
+    }
 }
 
 // Figures, fires and the towers' tall parts are drawn from the forms the sprite bank prepares
