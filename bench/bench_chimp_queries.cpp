@@ -1,10 +1,12 @@
 // The chimp table's scans over a full table (all 9,998 usable rows in use on a 400-size map):
 // the prey search, the enemy search, a count by type and the lord search, each beside the floor,
-// one plain pass over the rows reading status and type. Time per call; aim: at most 1.5 times
-// the floor's.
+// one plain pass over the rows reading status and type. Time per call, and the two searches'
+// time over the floor's from the two timed in turn; aim: at most 1.25 times the floor's.
 #include <benchmark/benchmark.h>
 
 #include <random>
+
+#include "bench/paired_floor.h"
 
 #include "app/win_main.h"
 #include "chimps/chimp_table.h"
@@ -53,16 +55,19 @@ struct Points {
     }
 };
 
+void scan_floor() {
+    int32_t n = 0;
+    for (int32_t row = 1; row < chimp_table.row_limit; ++row) {
+        const Chimp& c = chimp_table[row];
+        n += c.status == CHIMP_STATUS_ALIVE && c.type == CHIMP_DEER;
+    }
+    benchmark::DoNotOptimize(n);
+}
+
 void BM_ScanFloor(benchmark::State& state) {
     fill_table();
-    for (auto _ : state) {
-        int32_t n = 0;
-        for (int32_t row = 1; row < chimp_table.row_limit; ++row) {
-            const Chimp& c = chimp_table[row];
-            n += c.status == CHIMP_STATUS_ALIVE && c.type == CHIMP_DEER;
-        }
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : state)
+        scan_floor();
 }
 BENCHMARK(BM_ScanFloor)->Unit(benchmark::kMicrosecond);
 
@@ -103,6 +108,34 @@ void BM_FindLordChimp(benchmark::State& state) {
         benchmark::DoNotOptimize(chimp_table.find_lord_chimp(player));
 }
 BENCHMARK(BM_FindLordChimp)->Unit(benchmark::kMicrosecond);
+
+// The prey (argument 1) or the enemy search (0) timed in turn with the floor (paired_ratio):
+// x_floor is the search's time over the floor's.
+void BM_SearchBesideFloor(benchmark::State& state) {
+    fill_table();
+    const Points p;
+    size_t i = 0;
+    const auto enemy = [&] {
+        benchmark::DoNotOptimize(
+            chimp_table.find_enemy_chimp_near(kRange, p.x[i], p.y[i], 1 + int32_t(i % 8)));
+        i = (i + 1) % p.x.size();
+    };
+    const auto prey = [&] {
+        benchmark::DoNotOptimize(chimp_table.find_prey_chimp(kRange, 0, p.x[i], p.y[i]));
+        i = (i + 1) % p.x.size();
+    };
+    double ratio = 0;
+    for (auto _ : state)
+        ratio = state.range(0) != 0 ? bench_floor::paired_ratio(prey, scan_floor, 200, 16)
+                                    : bench_floor::paired_ratio(enemy, scan_floor, 200, 16);
+    state.counters["x_floor"] = ratio;
+}
+BENCHMARK(BM_SearchBesideFloor)
+    ->ArgName("prey")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,13 +1,15 @@
 // Route searches on a 400-size map with a castle's walls and a river: routes between connected
 // tile pairs (short, medium and long), the path search alone, a full region relabel and a full
 // move-flag recompute, as time per operation and tiles visited per second. Beside them the
-// floor: a plain 8-direction breadth-first flood over the same move flags.
+// floor: a plain 8-direction breadth-first flood over the same move flags, and each route case's
+// time over the floor's from the two timed in turn.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <random>
 #include <vector>
 
+#include "bench/paired_floor.h"
 #include "bench/search_floor.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -96,6 +98,45 @@ BENCHMARK(BM_PlainFlood)
     ->Args({20, 80})
     ->Args({150, 400})
     ->Unit(benchmark::kMicrosecond);
+
+// The routes and the path searches each timed in turn with the floor over the same pairs
+// (paired_ratio): x_floor is the search's time over the floor's. Arguments: 0 for the route, 1
+// for the path search alone, then the distance range.
+void BM_SearchBesideFloor(benchmark::State& state) {
+    const auto list = pairs(int32_t(state.range(1)), int32_t(state.range(2)));
+    MapSearch& m = map_search;
+    bench_floor::PlainFlood flood;
+    size_t i = 0, j = 0;
+    const auto route = [&] {
+        const Pair& p = list[i++ % list.size()];
+        m.route_from_x = p.x1, m.route_from_y = p.y1, m.route_to_x = p.x2, m.route_to_y = p.y2;
+        m.set_route_buffer(m.own_route.data());
+        benchmark::DoNotOptimize(m.find_route(0, 1));
+    };
+    const auto path = [&] {
+        const Pair& p = list[i++ % list.size()];
+        benchmark::DoNotOptimize(m.search_path_to_tile(p.x1, p.y1, p.x2, p.y2, 100000, 0));
+    };
+    const auto floor = [&] {
+        const Pair& p = list[j++ % list.size()];
+        flood.run(p.x1, p.y1, map_rows.tile_index(p.x2, p.y2));
+    };
+    double ratio = 0;
+    for (auto _ : state)
+        ratio = state.range(0) != 0 ? bench_floor::paired_ratio(path, floor, 100, 64)
+                                    : bench_floor::paired_ratio(route, floor, 100, 64);
+    state.counters["x_floor"] = ratio;
+}
+BENCHMARK(BM_SearchBesideFloor)
+    ->ArgNames({"path", "from", "to"})
+    ->Args({0, 1, 20})
+    ->Args({0, 20, 80})
+    ->Args({0, 150, 400})
+    ->Args({1, 1, 20})
+    ->Args({1, 20, 80})
+    ->Args({1, 150, 400})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RelabelRegions(benchmark::State& state) {
     pairs(1, 400);

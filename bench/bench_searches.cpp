@@ -1,11 +1,13 @@
 // The tile searches that run most per tick, on the 400-size castle map of the route benchmarks:
 // a free tile near a start in an open field crowd and in a crowded castle, an enemy chimp
 // search, and the castle flood, as time per call and tiles visited per second. Beside each, the
-// floor: the plain breadth-first flood over the same number of tiles from the same start.
+// floor: the plain breadth-first flood over the same number of tiles from the same start, and
+// each case's time over its floor's from the two timed in turn.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
+#include "bench/paired_floor.h"
 #include "bench/search_floor.h"
 #include "chimps/chimp_table.h"
 #include "rules/players.h"
@@ -103,6 +105,26 @@ BENCHMARK(BM_PlainFlood)
     ->ArgName("case")
     ->DenseRange(kOpenField, kCastleFlood)
     ->Unit(benchmark::kMicrosecond);
+
+// Each case's search and its floor timed in turn (paired_ratio): x_floor is the search's time over
+// the floor's.
+void BM_SearchBesideFloor(benchmark::State& state) {
+    paint_crowds();
+    const int64_t c = state.range(0);
+    const int64_t budget = run_case(c);
+    const Start s = kStarts[c];
+    bench_floor::PlainFlood flood;
+    double ratio = 0;
+    for (auto _ : state)
+        ratio = bench_floor::paired_ratio([c] { run_case(c); },
+                                          [&] { flood.run(s.x, s.y, -1, budget); }, 150, 10);
+    state.counters["x_floor"] = ratio;
+}
+BENCHMARK(BM_SearchBesideFloor)
+    ->ArgName("case")
+    ->DenseRange(kOpenField, kCastleFlood)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -198,15 +198,19 @@ bool DrawBand::draws_columns(int32_t left, int32_t right) const {
     return false;
 }
 
+size_t DrawBand::first_slice_below(int32_t top) const {
+    return size_t(std::partition_point(slices.begin(), slices.end(),
+                                       [top](const Slice& s) { return s.last_row <= top; }) -
+                  slices.begin());
+}
+
 bool DrawBand::draws_area(int32_t top, int32_t bottom, int32_t left, int32_t right) const {
     if (slices.size() <= 1) {
         return top < last_row && bottom > first_row && draws_columns(left, right);
     }
-    for (const Slice& s : slices) {
-        if (top >= s.last_row || bottom <= s.first_row) continue;
-        for (const auto& [a, b] : s.columns)
+    for (size_t k = first_slice_below(top); k < slices.size() && slices[k].first_row < bottom; ++k)
+        for (const auto& [a, b] : slices[k].columns)
             if (a < right && left < b) return true;
-    }
     return false;
 }
 
@@ -230,8 +234,8 @@ void DrawBand::note_cell_drawn(int32_t l, int32_t x) {
     const int32_t left = x - (*allowed_left)[size_t(l)];
     const int32_t right = x + kMapCellWidth + (*allowed_right)[size_t(l)];
     drawn_in_slices.resize(slices.size());
-    for (size_t k = 0; k < slices.size(); ++k) {
-        if (top >= slices[k].last_row || bottom <= slices[k].first_row) continue;
+    for (size_t k = first_slice_below(top); k < slices.size() && slices[k].first_row < bottom;
+         ++k) {
         // The cells of a row come left to right: most join the last span.
         std::vector<std::pair<int32_t, int32_t>>& drawn = drawn_in_slices[k];
         if (!drawn.empty() && left <= drawn.back().second && right >= drawn.back().first) {
@@ -249,14 +253,26 @@ int32_t DrawBand::next_cell_near(int32_t l, int32_t x0, int32_t i) const {
         return i;
     const int32_t reach_left = (*allowed_left)[size_t(l)];
     const int32_t reach_right = (*allowed_right)[size_t(l)];
-    for (const auto& [a, b] : columns) {
-        // A cell at x is drawn when x - reach_left < b and x + width + reach_right > a; one cell
-        // more either side of that is looked at.
-        const int32_t first = (a - kMapCellWidth - reach_right - x0) / kMapCellWidth - 1;
-        const int32_t last = (b + reach_left - x0) / kMapCellWidth + 1;
-        if (i <= last) return std::max(i, first);
-    }
-    return INT32_MAX;
+    auto near = [&](const std::vector<std::pair<int32_t, int32_t>>& spans) {
+        for (const auto& [a, b] : spans) {
+            // A cell at x is drawn when x - reach_left < b and x + width + reach_right > a; one
+            // cell more either side of that is looked at.
+            const int32_t first = (a - kMapCellWidth - reach_right - x0) / kMapCellWidth - 1;
+            const int32_t last = (b + reach_left - x0) / kMapCellWidth + 1;
+            if (i <= last) return std::max(i, first);
+        }
+        return INT32_MAX;
+    };
+    if (slices.size() <= 1 || !allowed_up || !allowed_down || size_t(l) >= allowed_up->size() ||
+        size_t(l) >= allowed_down->size())
+        return near(columns);
+    // Of a stack of slices only those the row's drawing may reach have cells of the row drawn.
+    const int32_t y = 8 + 8 * l;
+    const int32_t top = y - (*allowed_up)[size_t(l)], bottom = y + (*allowed_down)[size_t(l)];
+    int32_t next = INT32_MAX;
+    for (size_t k = first_slice_below(top); k < slices.size() && slices[k].first_row < bottom; ++k)
+        next = std::min(next, near(slices[k].columns));
+    return next;
 }
 
 bool DrawBand::walks_whole_row(int32_t l) const {

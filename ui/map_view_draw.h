@@ -208,7 +208,10 @@ struct DrawBand {
         int32_t first_row, last_row;
         std::vector<std::pair<int32_t, int32_t>> columns;
     };
+    // The slices follow one another down, each from the row where the one before ends.
     std::vector<Slice> slices;
+    // The first slice whose rows end below `top`.
+    size_t first_slice_below(int32_t top) const;
     // By slice: the columns the cells drawn reached within the slice's rows, joined where they
     // meet (what lies beside the slice's own columns is to be put back).
     std::vector<std::vector<std::pair<int32_t, int32_t>>> drawn_in_slices;
