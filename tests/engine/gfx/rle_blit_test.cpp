@@ -12,6 +12,19 @@ class RleBlitFormats : public ::testing::TestWithParam<int32_t> {
 protected:
     void SetUp() override { reset_blit_tables(); }
     int32_t format() const { return GetParam(); }
+    // Draws an image twice on fresh width x height canvases, from its run-length data
+    // (`draw(target, false)`) and from its prepared forms (`draw(target, true)`): the two show the
+    // same pixels, something is drawn, and the drawing from the forms stays inside the canvas.
+    template <class Draw>
+    void expect_forms_draw_as_runs(int32_t width, int32_t height, Draw draw) const {
+        std::array<Canvas, 2> c{Canvas(width, height, format(), 0x1234),
+                                Canvas(width, height, format(), 0x1234)};
+        for (int32_t i = 0; i < 2; ++i)
+            draw(c[i].target, i == 1);
+        EXPECT_EQ(c[0].visible(), c[1].visible());
+        EXPECT_NE(c[0].count(0x1234), width * height);
+        EXPECT_TRUE(c[1].guard_intact());
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, RleBlitFormats, ::testing::Values(0x555, 0x565),
@@ -250,22 +263,17 @@ TEST_P(RleBlitFormats, PaletteSpansDrawAsTheRuns) {
             SCOPED_TRACE(::testing::Message()
                          << "x " << k.x << " y " << k.y << " half " << k.half << " wide " << wide);
             allow_wide_palette_spans(wide);
-            std::array<Canvas, 2> c{Canvas(80, 20, format(), 0x1234),
-                                    Canvas(80, 20, format(), 0x1234)};
-            for (int32_t i = 0; i < 2; ++i) {
-                c[i].target.first_row = k.first_row;
-                c[i].target.last_row = k.last_row;
-                c[i].target.half_size = k.half;
-                RleSprite s{w, h, data, 1, i ? spans.data() : nullptr};
+            expect_forms_draw_as_runs(80, 20, [&](BlitTarget& t, bool forms) {
+                t.first_row = k.first_row;
+                t.last_row = k.last_row;
+                t.half_size = k.half;
+                RleSprite s{w, h, data, 1, forms ? spans.data() : nullptr};
                 if (k.level) {
-                    blit_rle_palette_shaded(c[i].target, k.x, k.y, s, palette, k.level);
+                    blit_rle_palette_shaded(t, k.x, k.y, s, palette, k.level);
                 } else {
-                    blit_rle_palette(c[i].target, k.x, k.y, s, palette);
+                    blit_rle_palette(t, k.x, k.y, s, palette);
                 }
-            }
-            EXPECT_EQ(c[0].visible(), c[1].visible());
-            EXPECT_NE(c[0].count(0x1234), 80 * 20);
-            EXPECT_TRUE(c[1].guard_intact());
+            });
         }
     allow_wide_palette_spans(true);
     // Data that does not hold whole lines has no span form.
@@ -306,19 +314,14 @@ TEST_P(RleBlitFormats, PaletteChunksDrawAsTheRuns) {
             SCOPED_TRACE(::testing::Message()
                          << image.colours << " colours, x " << k.x << " y " << k.y << " rows "
                          << k.first_row << ".." << k.last_row << " band from " << k.band_first);
-            std::array<Canvas, 2> c{Canvas(80, 20, format(), 0x1234),
-                                    Canvas(80, 20, format(), 0x1234)};
-            for (int32_t i = 0; i < 2; ++i) {
-                c[i].target.first_row = k.first_row;
-                c[i].target.last_row = k.last_row;
-                c[i].target.band_first = k.band_first;
+            expect_forms_draw_as_runs(80, 20, [&](BlitTarget& t, bool forms) {
+                t.first_row = k.first_row;
+                t.last_row = k.last_row;
+                t.band_first = k.band_first;
                 RleSprite s{w, h, data, 1};
-                if (i) s.spans = spans.data(), s.chunks = chunks.data();
-                blit_rle_palette(c[i].target, k.x, k.y, s, palette);
-            }
-            EXPECT_EQ(c[0].visible(), c[1].visible());
-            EXPECT_NE(c[0].count(0x1234), 80 * 20);
-            EXPECT_TRUE(c[1].guard_intact());
+                if (forms) s.spans = spans.data(), s.chunks = chunks.data();
+                blit_rle_palette(t, k.x, k.y, s, palette);
+            });
         }
     }
     // Lines past what a chunk's line field holds: no chunk form.
@@ -359,28 +362,23 @@ TEST_P(RleBlitFormats, HalfFormsDrawAsTheRuns) {
                              << " clip " << k.first_row << " band " << k.band_first);
                 // Palette images count columns from x's lowest bit, the others from 0.
                 const int32_t parity = bytes == 1 ? k.x & 1 : 0;
-                std::array<Canvas, 2> c{Canvas(50, 20, format(), 0x1234),
-                                        Canvas(50, 20, format(), 0x1234)};
-                for (int32_t i = 0; i < 2; ++i) {
-                    c[i].target.first_row = k.first_row;
-                    c[i].target.last_row = k.last_row;
-                    c[i].target.band_first = k.band_first;
-                    c[i].target.half_size = true;
+                expect_forms_draw_as_runs(50, 20, [&](BlitTarget& t, bool half_form) {
+                    t.first_row = k.first_row;
+                    t.last_row = k.last_row;
+                    t.band_first = k.band_first;
+                    t.half_size = true;
                     RleSprite s{w, h, data, bytes};
-                    if (i) s.half = forms[size_t(parity)].data();
+                    if (half_form) s.half = forms[size_t(parity)].data();
                     if (bytes == 1 && k.level) {
-                        blit_rle_palette_shaded(c[i].target, k.x, k.y, s, palette, k.level);
+                        blit_rle_palette_shaded(t, k.x, k.y, s, palette, k.level);
                     } else if (bytes == 1) {
-                        blit_rle_palette(c[i].target, k.x, k.y, s, palette);
+                        blit_rle_palette(t, k.x, k.y, s, palette);
                     } else if (k.level) {
-                        blit_rle_shaded(c[i].target, k.x, k.y, s, k.level);
+                        blit_rle_shaded(t, k.x, k.y, s, k.level);
                     } else {
-                        blit_rle(c[i].target, k.x, k.y, s);
+                        blit_rle(t, k.x, k.y, s);
                     }
-                }
-                EXPECT_EQ(c[0].visible(), c[1].visible());
-                EXPECT_NE(c[0].count(0x1234), 50 * 20);
-                EXPECT_TRUE(c[1].guard_intact());
+                });
             }
         }
     }
@@ -442,24 +440,19 @@ TEST_P(RleBlitFormats, RunFormsDrawAsTheRuns) {
                           Case{4, 3, 0, 12, INT32_MIN / 2, 12}, Case{5, 0, 2, 12, 4, 20}}) {
         SCOPED_TRACE(::testing::Message() << "x " << k.x << " y " << k.y << " clip " << k.first_row
                                           << " band " << k.band_first);
-        std::array<Canvas, 2> c{Canvas(100, 12, format(), 0x1234),
-                                Canvas(100, 12, format(), 0x1234)};
-        for (int32_t i = 0; i < 2; ++i) {
-            c[i].target.first_row = k.first_row;
-            c[i].target.last_row = k.last_row;
-            c[i].target.band_first = k.band_first;
+        expect_forms_draw_as_runs(100, 12, [&](BlitTarget& t, bool forms) {
+            t.first_row = k.first_row;
+            t.last_row = k.last_row;
+            t.band_first = k.band_first;
             RleSprite s = rle.sprite(w, h);
             s.checked_pixel_bytes = 2;
-            if (i) s.runs = form.data();
+            if (forms) s.runs = form.data();
             if (k.level) {
-                blit_rle_shaded(c[i].target, k.x, k.y, s, k.level);
+                blit_rle_shaded(t, k.x, k.y, s, k.level);
             } else {
-                blit_rle(c[i].target, k.x, k.y, s);
+                blit_rle(t, k.x, k.y, s);
             }
-        }
-        EXPECT_EQ(c[0].visible(), c[1].visible());
-        EXPECT_NE(c[0].count(0x1234), 100 * 12);
-        EXPECT_TRUE(c[1].guard_intact());
+        });
     }
     // Data that does not hold whole lines has no run form.
     EXPECT_TRUE(rle_run_form({rle.bytes.data(), rle.bytes.size() / 2}, w, h).empty());
