@@ -30,6 +30,12 @@ struct Picks {
             t.band_last = pick(t.band_first, rows + 2);
         }
     }
+    // The same random clip given to two canvases: the one drawn as wanted and the one to compare.
+    void clip_half_alike(Canvas& want, Canvas& got, int32_t first_high, int32_t rows) {
+        clip_half(want.target, first_high, rows);
+        got.target = want.target;
+        got.target.pixels = got.pixels.data();
+    }
     std::mt19937 rng;
 };
 
@@ -219,10 +225,8 @@ TEST(TileBlitDiamonds, HalfFormsDrawWhatTheDiamondsDraw) {
         const int32_t parity = pick(0, 5) == 0 ? (top & 1) ^ 1 : top & 1;
         const std::vector<uint8_t> form = diamond_half_form(diamond, parity);
         Canvas want(width, height, 0x565, 0), got(width, height, 0x565, 0);
+        pick.clip_half_alike(want, got, rows, rows);
         BlitTarget& w = want.target;
-        pick.clip_half(w, rows, rows);
-        got.target = w;
-        got.target.pixels = got.pixels.data();
         blit_tile_diamond(w, s, diamond);
         blit_tile_diamond_from_form(got.target, s, diamond, form.data());
         ASSERT_EQ(got.visible(), want.visible())
@@ -577,10 +581,8 @@ TEST(TileBlitStrips, HalfFormsDrawWhatTheImagesDraw) {
         const int32_t parity = pick(0, 5) == 0 ? (start & 1) ^ 1 : start & 1;
         const std::vector<uint8_t> form = strip_half_form(first, parity);
         Canvas want(24, height, 0x565, 0), got(24, height, 0x565, 0);
+        pick.clip_half_alike(want, got, 4, rows);
         BlitTarget& w = want.target;
-        pick.clip_half(w, 4, rows);
-        got.target = w;
-        got.target.pixels = got.pixels.data();
         const int32_t n = s.strip_rows;
         TileDrawState t = s;
         blit_tile_strip_b(w, s, first, second);
@@ -630,10 +632,8 @@ TEST(TileBlitCells, OneCallDrawsTheDiamondAndStripAsTheirOwnCallsOrNothing) {
         const std::vector<uint8_t> diamond_form = diamond_half_form(diamond, parity(top));
         const std::vector<uint8_t> strip_form = strip_half_form(first, parity(top + 9));
         Canvas want(28, height, 0x565, 0), got(28, height, 0x565, 0);
+        pick.clip_half_alike(want, got, 4, rows);
         BlitTarget& w = want.target;
-        pick.clip_half(w, 4, rows);
-        got.target = w;
-        got.target.pixels = got.pixels.data();
         const int32_t n = s.strip_rows;
         TileDrawState t = s;
         const bool one_call = blit_tile_cell_from_half_forms(got.target, t, diamond_form.data(),
