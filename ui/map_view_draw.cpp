@@ -943,7 +943,7 @@ void draw_bare_ground(int32_t t, uint32_t logic, uint16_t flags16, int32_t x, in
 // little more than its copies. False, with nothing drawn or heard, for any other cell and for one
 // whose diamond or strip is not drawn from a form (no diamond, a strip-a strip, no room for a
 // form, the clip's or the band's edge): pass 1 draws it.
-bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y) {
+bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y, const HalfCellWindow& window) {
     const WorldMap& w = world_map;
     const size_t i = size_t(t);
     const uint32_t logic = w.logic_layer[i];
@@ -971,19 +971,24 @@ bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y) {
     s.strip_rows = top;
     s.strip_mode = strip_faces(flags16);
     const int32_t diamond_top = s.diamond_top();
-    const uint8_t* strip_form = nullptr;
+    int32_t strip = 0;
     if (top > 0) {
         const int32_t side = w.side_gfx_layer[i];
         // A river's fall is heard: pass 1 draws it.
         if (water && !sea && top > 32 && side - first_image(kGm1Cliffs) > 32 &&
             side - first_image(kGm1Cliffs) <= 50)
             return false;
-        const int32_t g = water ? water_strip_image(side) : side;
-        if (!image_ok(g) || !image_ok(g + 1)) return false;
-        strip_form = sprite_bank.strip_half_form(g, strip_first_row(s) & 1);
+        strip = water ? water_strip_image(side) : side;
+        if (!image_ok(strip) || !image_ok(strip + 1)) return false;
     }
-    if (!blit_tile_cell_from_half_forms(
-            frame.target, s, sprite_bank.diamond_half_form(image, diamond_top & 1), strip_form))
+    // The cell's form, else the diamond's and the strip's (the strip's first row lies on the other
+    // parity).
+    const int32_t parity = diamond_top & 1;
+    if (!blit_tile_cell_from_cell_form(
+            window, s, sprite_bank.cell_half_form(image, strip, parity, s.strip_mode, top)) &&
+        !blit_tile_cell_from_half_forms(
+            frame.target, s, sprite_bank.diamond_half_form(image, parity),
+            top > 0 ? sprite_bank.strip_half_form(strip, parity ^ 1) : nullptr))
         return false;
     // As pass 1 leaves a cell's words.
     SpriteQueues& queues = drawing_queues();
@@ -1002,11 +1007,12 @@ bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y) {
 
 // draw_plain_cell_from_forms for the cell of grid row l at x, which a band of a frame drawn whole
 // notes among its far cells when it reaches far.
-bool draw_plain_cell(int32_t t, int32_t x, int32_t row_y, int32_t l, DrawBand* band) {
-    if (!band || !band->draws_whole_frame) return draw_plain_cell_from_forms(t, x, row_y);
+bool draw_plain_cell(int32_t t, int32_t x, int32_t row_y, int32_t l, DrawBand* band,
+                     const HalfCellWindow& window) {
+    if (!band || !band->draws_whole_frame) return draw_plain_cell_from_forms(t, x, row_y, window);
     const int32_t up = SpriteBank::watched_up, down = SpriteBank::watched_down;
     SpriteBank::watched_up = SpriteBank::watched_down = 0;
-    const bool drawn = draw_plain_cell_from_forms(t, x, row_y);
+    const bool drawn = draw_plain_cell_from_forms(t, x, row_y, window);
     if (drawn) band->note_far_cell(l, x, SpriteBank::watched_up, SpriteBank::watched_down);
     SpriteBank::watched_up = std::max(up, SpriteBank::watched_up);
     SpriteBank::watched_down = std::max(down, SpriteBank::watched_down);
@@ -1591,6 +1597,8 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
     };
     int32_t p = walk.place(from);
     const int32_t first_col = walk.first_col;
+    // Where the plain cells' forms may draw in this band's target.
+    const HalfCellWindow cell_window = half_cell_window(frame.target);
     for (int32_t l = from; l < to; p += (l & 1) ? 201 : 200, ++l) {
         enter_row(l);
         v.flush_sprite_queue();
@@ -1657,7 +1665,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                  cell_reaches.passes_over(band->frame_number, t, l, x0 + 32 * i, *band)))
                 continue;
             if (plain_from_forms && i >= 2 && i < cells - 2 && t != 0 &&
-                draw_plain_cell(t, x0 + 32 * i, row_y, l, band)) {
+                draw_plain_cell(t, x0 + 32 * i, row_y, l, band, cell_window)) {
                 note_reads(i);
                 if (w.overlay_piece_layer[size_t(t)] != 0) third_pass[size_t(third_count++)] = i;
                 continue;

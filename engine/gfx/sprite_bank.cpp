@@ -767,6 +767,13 @@ void SpriteBank::forget_prepared_forms() {
         for (std::atomic<const uint8_t*>& form : prepared_forms[size_t(g)])
             form.store(nullptr, std::memory_order_relaxed);
     prepared_images.clear();
+    if (cell_form_count != 0) {
+        for (size_t i = 0; i < kCellFormSlots; ++i) {
+            cell_form_keys[i].store(0, std::memory_order_relaxed);
+            cell_forms[i].store(nullptr, std::memory_order_relaxed);
+        }
+        cell_form_count = 0;
+    }
     prepared_blocks.clear();
     prepared_free = nullptr;
     prepared_room = 0;
@@ -809,8 +816,16 @@ const uint8_t* SpriteBank::make_prepared_form(int32_t g, int32_t kind, Make make
         made.store(&no_spans, std::memory_order_release);
         return nullptr;
     }
+    const uint8_t* form = keep_prepared_bytes(spans);
+    if (form == nullptr) return nullptr;
+    if (first) prepared_images.push_back(g);
+    made.store(form, std::memory_order_release);
+    return form;
+}
+
+const uint8_t* SpriteBank::keep_prepared_bytes(const std::vector<uint8_t>& made) const {
     // Each form on a 16-byte boundary.
-    const size_t bytes = (spans.size() + 15) & ~size_t(15);
+    const size_t bytes = (made.size() + 15) & ~size_t(15);
     if (prepared_bytes + bytes > prepared_form_budget) {
         prepared_full = true;
         return nullptr;
@@ -822,13 +837,44 @@ const uint8_t* SpriteBank::make_prepared_form(int32_t g, int32_t kind, Make make
         prepared_free = prepared_blocks.back().get();
         prepared_room = block;
     }
-    std::memcpy(prepared_free, spans.data(), spans.size());
+    std::memcpy(prepared_free, made.data(), made.size());
     const uint8_t* form = prepared_free;
-    if (first) prepared_images.push_back(g);
-    made.store(form, std::memory_order_release);
     prepared_free += bytes;
     prepared_room -= bytes;
     prepared_bytes += bytes;
+    return form;
+}
+
+const uint8_t* SpriteBank::make_cell_half_form(int32_t diamond, int32_t strip, int32_t parity,
+                                               int32_t mode, int32_t strip_rows) const {
+    if (diamond <= 0 || diamond >= kMaxImages || strip < 0 || strip >= kMaxImages ||
+        (parity & ~1) != 0 || (mode & ~3) != 0 || strip_rows < 0 || strip_rows > 0xFF ||
+        (strip_rows > 0 && strip == 0))
+        return nullptr;
+    // The forms it is made from, first: they are made under the lock too.
+    const uint8_t* diamond_form = diamond_half_form(diamond, parity);
+    const uint8_t* strip_form = strip_rows > 0 ? strip_half_form(strip, parity ^ 1) : nullptr;
+    if (diamond_form == nullptr || (strip_rows > 0 && strip_form == nullptr)) return nullptr;
+    const uint64_t key = cell_form_key(diamond, strip, parity, mode, strip_rows);
+    std::lock_guard lock(palette_span_lock);
+    size_t i = cell_form_slot(key);
+    for (;; i = (i + 1) & (kCellFormSlots - 1)) {
+        const uint64_t k = cell_form_keys[i].load(std::memory_order_relaxed);
+        if (k == key) return cell_forms[i].load(std::memory_order_relaxed);
+        if (k == 0) break;
+    }
+    if (prepared_full) return nullptr;
+    if (4 * (cell_form_count + 1) > 3 * kCellFormSlots) {
+        prepared_full = true;
+        return nullptr;
+    }
+    const std::vector<uint8_t> made =
+        tile_cell_half_form(diamond_form, strip_form, mode, strip_rows);
+    const uint8_t* form = made.empty() ? nullptr : keep_prepared_bytes(made);
+    if (!made.empty() && form == nullptr) return nullptr;
+    cell_forms[i].store(form, std::memory_order_relaxed);
+    cell_form_keys[i].store(key, std::memory_order_release);
+    ++cell_form_count;
     return form;
 }
 

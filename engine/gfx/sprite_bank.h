@@ -222,6 +222,22 @@ struct SpriteBank {
     mutable size_t prepared_room = 0;
     mutable size_t prepared_bytes = 0;
     mutable bool prepared_full = false;  // a form was not made for want of room
+    // The cell forms (cell_half_form) by their key (cell_form_key), open addressed: a slot's form
+    // is stored before its key, so that a reader that finds the key finds the form (null: the cell
+    // has none). Filled to three quarters at most; past that none is made, as for want of room.
+    static constexpr size_t kCellFormSlots = size_t(1) << 14;
+    mutable std::array<std::atomic<uint64_t>, kCellFormSlots> cell_form_keys{};
+    mutable std::array<std::atomic<const uint8_t*>, kCellFormSlots> cell_forms{};
+    mutable size_t cell_form_count = 0;
+    static uint64_t cell_form_key(int32_t diamond, int32_t strip, int32_t parity, int32_t mode,
+                                  int32_t strip_rows) {
+        return 1 | uint64_t(parity & 1) << 1 | uint64_t(mode & 3) << 2 |
+               uint64_t(strip_rows & 0xFF) << 4 | uint64_t(diamond & 0x1FFFF) << 12 |
+               uint64_t(strip & 0x1FFFF) << 29;
+    }
+    static size_t cell_form_slot(uint64_t key) {
+        return size_t((key * 0x9E3779B97F4A7C15ull) >> 50) & (kCellFormSlots - 1);
+    }
     std::array<int32_t, kMaxGm1Files> first_image;
     int32_t gm1_file_count;
 
@@ -334,6 +350,22 @@ struct SpriteBank {
     const uint8_t* diamond_half_form(int32_t g, int32_t parity) const {
         return row_form(g, kDiamondHalfFormKind + (parity & 1));
     }
+    // A plain map cell's diamond and the strip under it as one half-scale picture
+    // (tile_cell_half_form): terrain image `diamond` with its top on map rows of `parity`, over a
+    // strip of `strip_rows` rows in `mode` from side-strip image `strip` (0 rows: none). Made now
+    // from the two images' forms if it is not yet, and kept with the other prepared forms; null
+    // when the cell has none or there is no room. Asked for by nearly every cell of a zoomed-out
+    // frame, so the kept form is found inline.
+    const uint8_t* cell_half_form(int32_t diamond, int32_t strip, int32_t parity, int32_t mode,
+                                  int32_t strip_rows) const {
+        const uint64_t key = cell_form_key(diamond, strip, parity, mode, strip_rows);
+        for (size_t i = cell_form_slot(key);; i = (i + 1) & (kCellFormSlots - 1)) {
+            const uint64_t k = cell_form_keys[i].load(std::memory_order_acquire);
+            if (k == key) return cell_forms[i].load(std::memory_order_relaxed);
+            if (k == 0) break;
+        }
+        return make_cell_half_form(diamond, strip, parity, mode, strip_rows);
+    }
     void trim_prepared_forms();
     void forget_prepared_forms();
     // image_sprite(g) with its prepared form for a draw onto `target` when it is the map buffer;
@@ -410,6 +442,11 @@ private:
         return make_row_form(g, kind);
     }
     const uint8_t* make_row_form(int32_t g, int32_t kind) const;
+    const uint8_t* make_cell_half_form(int32_t diamond, int32_t strip, int32_t parity, int32_t mode,
+                                       int32_t strip_rows) const;
+    // Keeps a copy of a made form in the prepared forms' blocks (the lock held); null, and no more
+    // made until the forms are forgotten, when it would take them past the budget.
+    const uint8_t* keep_prepared_bytes(const std::vector<uint8_t>& bytes) const;
     // Makes and keeps image g's form of the kind from make()'s bytes, unless another thread did.
     template <class Make>
     const uint8_t* make_prepared_form(int32_t g, int32_t kind, Make make) const;
