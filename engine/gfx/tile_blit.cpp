@@ -916,48 +916,42 @@ constexpr bool diamond_draws(int32_t r, int32_t p) {
     return p >= dr.start / 2 && p < dr.start / 2 + (dr.count + 1) / 2;
 }
 
-// The runs of pixels row j of a cell form shows, in order, the rest empty: at most three (the
-// strip's two sides about the diamond), the fourth there to be found empty below.
-constexpr std::array<PairRun, 4> cell_row_runs(int32_t parity, int32_t mode, int32_t len,
-                                               int32_t j) {
+// The pixels row j of a cell form shows: one run, as the strip's chevron at half scale meets the
+// diamond's lower half wherever both are drawn (checked below for every row of every form); an
+// empty run where the row shows none.
+constexpr PairRun cell_row_run(int32_t parity, int32_t mode, int32_t len, int32_t j) {
     const int32_t r = parity + 2 * j;
-    std::array<PairRun, 4> runs{{{1, 0}, {1, 0}, {1, 0}, {1, 0}}};
-    size_t k = 0;
-    for (int32_t p = 0; p < 15; ++p) {
-        if (!strip_draws(mode, len, r - 9, p) && !diamond_draws(r, p)) continue;
-        if (k > 0 && runs[k - 1].last == p - 1) {
-            runs[k - 1].last = p;
-        } else if (k < runs.size()) {
-            runs[k++] = {p, p};
+    PairRun run{1, 0};
+    for (int32_t p = 0; p < 15; ++p)
+        if (strip_draws(mode, len, r - 9, p) || diamond_draws(r, p)) {
+            if (run.first > run.last) run.first = p;
+            run.last = p;
         }
-    }
-    return runs;
+    return run;
 }
-constexpr bool cell_rows_have_three_runs_at_most() {
+constexpr bool cell_rows_are_one_run() {
     for (int32_t parity = 0; parity < 2; ++parity)
         for (int32_t mode = 0; mode < 4; ++mode)
             for (int32_t len = 0; len <= kLaidOutCellStripRows; ++len)
-                for (int32_t j = 0; j < cell_form_rows(parity, len); ++j)
-                    if (const PairRun r = cell_row_runs(parity, mode, len, j)[3]; r.first <= r.last)
-                        return false;
+                for (int32_t j = 0; j < cell_form_rows(parity, len); ++j) {
+                    const PairRun run = cell_row_run(parity, mode, len, j);
+                    for (int32_t p = run.first; p <= run.last; ++p)
+                        if (!strip_draws(mode, len, parity + 2 * j - 9, p) &&
+                            !diamond_draws(parity + 2 * j, p))
+                            return false;
+                }
     return true;
 }
-static_assert(cell_rows_have_three_runs_at_most());
+static_assert(cell_rows_are_one_run());
 
 template <int32_t Parity, int32_t Mode, int32_t Len>
 struct CellFormRows {
     template <int32_t J>
     static void row(uint16_t* to, intptr_t stride, const uint8_t* from) {
-        constexpr std::array<PairRun, 4> runs = cell_row_runs(Parity, Mode, Len, J);
-        auto put = [&](auto run) {
-            constexpr PairRun r = runs[size_t(run())];
-            if constexpr (r.first <= r.last)
-                copy_in_two_moves<size_t(2 * (r.last - r.first + 1))>(
-                    to + J * stride + r.first, from + J * kCellHalfRowBytes + 2 * r.first);
-        };
-        put(std::integral_constant<int32_t, 0>{});
-        put(std::integral_constant<int32_t, 1>{});
-        put(std::integral_constant<int32_t, 2>{});
+        constexpr PairRun r = cell_row_run(Parity, Mode, Len, J);
+        if constexpr (r.first <= r.last)
+            copy_in_two_moves<size_t(2 * (r.last - r.first + 1))>(
+                to + J * stride + r.first, from + J * kCellHalfRowBytes + 2 * r.first);
     }
     template <int32_t... J>
     static void rows(std::integer_sequence<int32_t, J...>, uint16_t* to, intptr_t stride,
