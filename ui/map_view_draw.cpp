@@ -985,7 +985,8 @@ bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y, const HalfC
     // parity).
     const int32_t parity = diamond_top & 1;
     if (!blit_tile_cell_from_cell_form(
-            window, s, sprite_bank.cell_half_form(image, strip, parity, s.strip_mode, top)) &&
+            window, s, sprite_bank.cell_half_form(image, strip, parity, s.strip_mode, top),
+            strip) &&
         !blit_tile_cell_from_half_forms(
             frame.target, s, sprite_bank.diamond_half_form(image, parity),
             top > 0 ? sprite_bank.strip_half_form(strip, parity ^ 1) : nullptr))

@@ -767,13 +767,10 @@ void SpriteBank::forget_prepared_forms() {
         for (std::atomic<const uint8_t*>& form : prepared_forms[size_t(g)])
             form.store(nullptr, std::memory_order_relaxed);
     prepared_images.clear();
-    if (cell_form_count != 0) {
-        for (size_t i = 0; i < kCellFormSlots; ++i) {
-            cell_form_keys[i].store(0, std::memory_order_relaxed);
-            cell_forms[i].store(nullptr, std::memory_order_relaxed);
-        }
-        cell_form_count = 0;
-    }
+    for (const int32_t g : cell_form_images)
+        for (std::atomic<const uint8_t*>& form : cell_forms[size_t(g)])
+            form.store(nullptr, std::memory_order_relaxed);
+    cell_form_images.clear();
     prepared_blocks.clear();
     prepared_free = nullptr;
     prepared_room = 0;
@@ -845,36 +842,30 @@ const uint8_t* SpriteBank::keep_prepared_bytes(const std::vector<uint8_t>& made)
     return form;
 }
 
+namespace {
+// The cell form kept for a cell that has none: a head no cell's state matches (no top row has
+// parity 2).
+const std::array<uint8_t, 32> no_cell_form = {2};
+}  // namespace
+
 const uint8_t* SpriteBank::make_cell_half_form(int32_t diamond, int32_t strip, int32_t parity,
                                                int32_t mode, int32_t strip_rows) const {
-    if (diamond <= 0 || diamond >= kMaxImages || strip < 0 || strip >= kMaxImages ||
-        (parity & ~1) != 0 || (mode & ~3) != 0 || strip_rows < 0 || strip_rows > 0xFF ||
-        (strip_rows > 0 && strip == 0))
-        return nullptr;
+    if (diamond <= 0 || diamond >= kMaxImages || (parity & ~1) != 0) return nullptr;
     // The forms it is made from, first: they are made under the lock too.
     const uint8_t* diamond_form = diamond_half_form(diamond, parity);
     const uint8_t* strip_form = strip_rows > 0 ? strip_half_form(strip, parity ^ 1) : nullptr;
     if (diamond_form == nullptr || (strip_rows > 0 && strip_form == nullptr)) return nullptr;
-    const uint64_t key = cell_form_key(diamond, strip, parity, mode, strip_rows);
+    std::atomic<const uint8_t*>& kept = cell_forms[size_t(diamond)][size_t(parity)];
     std::lock_guard lock(palette_span_lock);
-    size_t i = cell_form_slot(key);
-    for (;; i = (i + 1) & (kCellFormSlots - 1)) {
-        const uint64_t k = cell_form_keys[i].load(std::memory_order_relaxed);
-        if (k == key) return cell_forms[i].load(std::memory_order_relaxed);
-        if (k == 0) break;
-    }
+    if (const uint8_t* form = kept.load(std::memory_order_relaxed)) return form;
     if (prepared_full) return nullptr;
-    if (4 * (cell_form_count + 1) > 3 * kCellFormSlots) {
-        prepared_full = true;
-        return nullptr;
-    }
     const std::vector<uint8_t> made =
-        tile_cell_half_form(diamond_form, strip_form, mode, strip_rows);
-    const uint8_t* form = made.empty() ? nullptr : keep_prepared_bytes(made);
-    if (!made.empty() && form == nullptr) return nullptr;
-    cell_forms[i].store(form, std::memory_order_relaxed);
-    cell_form_keys[i].store(key, std::memory_order_release);
-    ++cell_form_count;
+        tile_cell_half_form(diamond_form, strip_form, mode, strip_rows, strip);
+    const uint8_t* form = made.empty() ? no_cell_form.data() : keep_prepared_bytes(made);
+    if (form == nullptr) return nullptr;
+    if (cell_forms[size_t(diamond)][size_t(parity ^ 1)].load(std::memory_order_relaxed) == nullptr)
+        cell_form_images.push_back(diamond);
+    kept.store(form, std::memory_order_release);
     return form;
 }
 

@@ -222,22 +222,11 @@ struct SpriteBank {
     mutable size_t prepared_room = 0;
     mutable size_t prepared_bytes = 0;
     mutable bool prepared_full = false;  // a form was not made for want of room
-    // The cell forms (cell_half_form) by their key (cell_form_key), open addressed: a slot's form
-    // is stored before its key, so that a reader that finds the key finds the form (null: the cell
-    // has none). Filled to three quarters at most; past that none is made, as for want of room.
-    static constexpr size_t kCellFormSlots = size_t(1) << 14;
-    mutable std::array<std::atomic<uint64_t>, kCellFormSlots> cell_form_keys{};
-    mutable std::array<std::atomic<const uint8_t*>, kCellFormSlots> cell_forms{};
-    mutable size_t cell_form_count = 0;
-    static uint64_t cell_form_key(int32_t diamond, int32_t strip, int32_t parity, int32_t mode,
-                                  int32_t strip_rows) {
-        return 1 | uint64_t(parity & 1) << 1 | uint64_t(mode & 3) << 2 |
-               uint64_t(strip_rows & 0xFF) << 4 | uint64_t(diamond & 0x1FFFF) << 12 |
-               uint64_t(strip & 0x1FFFF) << 29;
-    }
-    static size_t cell_form_slot(uint64_t key) {
-        return size_t((key * 0x9E3779B97F4A7C15ull) >> 50) & (kCellFormSlots - 1);
-    }
+    // The cell forms (cell_half_form) by terrain image and parity, made and kept as the prepared
+    // forms are: the first made for each (no_cell_form, which draws no cell, where that cell has
+    // none); `cell_form_images` the images that have one.
+    mutable std::array<std::array<std::atomic<const uint8_t*>, 2>, kMaxImages> cell_forms;
+    mutable std::vector<int32_t> cell_form_images;
     std::array<int32_t, kMaxGm1Files> first_image;
     int32_t gm1_file_count;
 
@@ -351,19 +340,19 @@ struct SpriteBank {
         return row_form(g, kDiamondHalfFormKind + (parity & 1));
     }
     // A plain map cell's diamond and the strip under it as one half-scale picture
-    // (tile_cell_half_form): terrain image `diamond` with its top on map rows of `parity`, over a
-    // strip of `strip_rows` rows in `mode` from side-strip image `strip` (0 rows: none). Made now
-    // from the two images' forms if it is not yet, and kept with the other prepared forms; null
-    // when the cell has none or there is no room. Asked for by nearly every cell of a zoomed-out
-    // frame, so the kept form is found inline.
+    // (tile_cell_half_form, tagged with the strip's image): terrain image `diamond` with its top on
+    // map rows of `parity`, over a strip of `strip_rows` rows in `mode` from side-strip image
+    // `strip` (0 rows: none). Each image keeps one for each parity, the first asked for: made now
+    // from the two images' forms if there is none yet, with the other prepared forms. A cell
+    // form is for the cells its tag and head say (blit_tile_cell_from_cell_form draws no other);
+    // null when there is no room. Asked for by nearly every cell of a zoomed-out frame, so the
+    // kept form is found inline.
     const uint8_t* cell_half_form(int32_t diamond, int32_t strip, int32_t parity, int32_t mode,
                                   int32_t strip_rows) const {
-        const uint64_t key = cell_form_key(diamond, strip, parity, mode, strip_rows);
-        for (size_t i = cell_form_slot(key);; i = (i + 1) & (kCellFormSlots - 1)) {
-            const uint64_t k = cell_form_keys[i].load(std::memory_order_acquire);
-            if (k == key) return cell_forms[i].load(std::memory_order_relaxed);
-            if (k == 0) break;
-        }
+        if (diamond > 0 && diamond < kMaxImages)
+            if (const uint8_t* form =
+                    cell_forms[size_t(diamond)][size_t(parity & 1)].load(std::memory_order_acquire))
+                return form;
         return make_cell_half_form(diamond, strip, parity, mode, strip_rows);
     }
     void trim_prepared_forms();

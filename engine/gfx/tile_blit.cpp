@@ -881,12 +881,16 @@ namespace {
 // map row of the cell drawn at half scale, from the diamond's first such row down to the foot of
 // the strip's last chevron.
 struct CellHalfFormHead {
-    int32_t parity;      // of the diamond's top row
-    int32_t mode;        // the strip's mode
-    int32_t strip_rows;  // the strip's rows (state.strip_rows), 0 none
-    int32_t len;         // those of them drawn: the rows the strip's first image holds
+    int32_t parity;  // of the diamond's top row
+    int32_t mode;    // the strip's mode
+    int32_t len;     // strip rows drawn
+    int32_t tag;
+    // The strip rows (state.strip_rows) of the cells the form draws: those whose drawn rows are
+    // `len`, up to those the strip's first image stands for; 0 and 0 for no strip.
+    int32_t fewest_rows, most_rows;
+    int32_t unused[2];
 };
-static_assert(sizeof(CellHalfFormHead) == 16);
+static_assert(sizeof(CellHalfFormHead) == 32);
 constexpr size_t kCellHalfRowBytes = 32;
 // Laid out at compile time up to this many drawn strip rows; a cell with more has no cell form.
 constexpr int32_t kLaidOutCellStripRows = 16;
@@ -979,7 +983,7 @@ constexpr std::array<std::array<std::array<CellDraw, kLaidOutCellStripRows + 1>,
 }  // namespace
 
 std::vector<uint8_t> tile_cell_half_form(const uint8_t* diamond_form, const uint8_t* strip_form,
-                                         int32_t mode, int32_t strip_rows) {
+                                         int32_t mode, int32_t strip_rows, int32_t tag) {
     if (diamond_form == nullptr || mode < 0 || mode > 3) return {};
     const int32_t parity = load_pixel16(diamond_form) & 1;
     const int32_t n = std::max(strip_rows, 0);
@@ -993,7 +997,14 @@ std::vector<uint8_t> tile_cell_half_form(const uint8_t* diamond_form, const uint
     }
     const int32_t len = std::min(n, strip.rows);
     if (len > kLaidOutCellStripRows) return {};
-    const CellHalfFormHead head{parity, mode, n, len};
+    // A strip longer than its first image holds draws those rows and no more.
+    const CellHalfFormHead head{parity,
+                                mode,
+                                len,
+                                tag,
+                                n == 0 || len < strip.rows ? n : std::max(1, strip.rows),
+                                n == 0 || len < strip.rows ? n : strip.first_rows,
+                                {}};
     const int32_t rows = cell_form_rows(parity, len);
     std::vector<uint8_t> form(sizeof head + size_t(rows) * kCellHalfRowBytes, 0);
     std::memcpy(form.data(), &head, sizeof head);
@@ -1030,13 +1041,13 @@ HalfCellWindow half_cell_window(const BlitTarget& map) {
 }
 
 bool blit_tile_cell_from_cell_form(const HalfCellWindow& window, TileDrawState& state,
-                                   const uint8_t* cell_form) {
+                                   const uint8_t* cell_form, int32_t tag) {
     if (cell_form == nullptr || window.pixels == nullptr) return false;
     CellHalfFormHead head;
     std::memcpy(&head, cell_form, sizeof head);
     const int32_t top = state.diamond_top();
     const int32_t n = std::max(state.strip_rows, 0);
-    if ((top & 1) != head.parity || n != head.strip_rows ||
+    if ((top & 1) != head.parity || tag != head.tag || n < head.fewest_rows || n > head.most_rows ||
         (n > 0 && state.strip_mode != head.mode))
         return false;
     // The diamond's top inside the clip and the band, the strip's rows inside the clip (a strip the

@@ -700,11 +700,12 @@ TEST(TileBlitCells, ACellFormDrawsWhatTheOneCallDrawsFromTheTwoForms) {
         const std::vector<uint8_t> diamond_form = diamond_half_form(diamond, parity(top));
         const std::vector<uint8_t> strip_form = strip_half_form(first, parity(top + 9));
         const uint8_t* strip = s.strip_rows > 0 ? strip_form.data() : nullptr;
-        // Now and then a form made for another strip than the state's.
+        // Now and then a form made for another strip than the state's, or with another tag.
         const int32_t form_mode = pick(0, 9) == 0 ? pick(0, 3) : s.strip_mode;
         const int32_t form_rows = pick(0, 9) == 0 ? pick(0, 12) : s.strip_rows;
-        const std::vector<uint8_t> cell_form =
-            tile_cell_half_form(diamond_form.data(), strip_form.data(), form_mode, form_rows);
+        const int32_t tag = 7, form_tag = pick(0, 19) == 0 ? pick(0, 6) : tag;
+        const std::vector<uint8_t> cell_form = tile_cell_half_form(
+            diamond_form.data(), strip_form.data(), form_mode, form_rows, form_tag);
         Canvas want(28, height, 0x565, 0), got(28, height, 0x565, 0);
         pick.clip_half_alike(want, got, 4, rows);
         const BlitTarget& w = want.target;
@@ -712,8 +713,9 @@ TEST(TileBlitCells, ACellFormDrawsWhatTheOneCallDrawsFromTheTwoForms) {
         const int32_t asked = s.strip_rows;
         const bool one_call = blit_tile_cell_from_half_forms(w, s, diamond_form.data(), strip);
         const bool from_cell_form = blit_tile_cell_from_cell_form(
-            half_cell_window(got.target), t, cell_form.empty() ? nullptr : cell_form.data());
-        const int32_t n = std::max(0, form_rows), start = top + 9;
+            half_cell_window(got.target), t, cell_form.empty() ? nullptr : cell_form.data(), tag);
+        const int32_t n = std::max(0, form_rows), rows_asked = std::max(0, asked), start = top + 9;
+        const int32_t held = strip_b_rows_from_first_image(first);
         const std::string what =
             "round " + std::to_string(round) + ": top " + std::to_string(top) + " rows " +
             std::to_string(asked) + "/" + std::to_string(form_rows) + " mode " +
@@ -723,11 +725,17 @@ TEST(TileBlitCells, ACellFormDrawsWhatTheOneCallDrawsFromTheTwoForms) {
             std::to_string(height) + " a " + std::to_string(a_height) + "/" +
             std::to_string(a.size() / STRIP_ROW_PIXELS);
         ASSERT_TRUE(got.guard_intact()) << what;
-        const bool same_strip = std::max(0, asked) == n && (n == 0 || form_mode == t.strip_mode);
-        if (one_call && same_strip && (n == 0 || start + n < w.last_row)) {
+        // A form made for strips of n rows draws those that draw the same rows of the first image.
+        const bool same_strip =
+            form_tag == tag &&
+            (n == 0 ? rows_asked == 0
+                    : rows_asked > 0 && std::min(rows_asked, held) == std::min(n, held) &&
+                          n <= a_height - 7 && form_mode == t.strip_mode);
+        if (one_call && same_strip &&
+            (rows_asked == 0 || start + rows_asked < std::min(w.last_row, rows))) {
             // Past 16 drawn rows there is no cell form.
             if (cell_form.empty()) {
-                ASSERT_GT(std::min(n, strip_b_rows_from_first_image(first)), 16) << what;
+                ASSERT_GT(std::min(n, held), 16) << what;
                 ++no_form;
                 continue;
             }
