@@ -1144,15 +1144,18 @@ void SpriteBank::copy_panel_areas() {
         display.map_writes.note(scroll.x + ox + area.x, scroll.y + oy + area.y,
                                 scroll.x + ox + area.x + area.width,
                                 scroll.y + oy + area.y + area.height);
-        for (int32_t j = 0; j < area.height; ++j) {
+        // The columns inside both the screen and the map buffer, the same for every row.
+        const int32_t first_sx = std::max({ox + area.x, 0, -scroll.x});
+        const int32_t end_sx =
+            std::min({ox + area.x + area.width, display.width, kMapBufferWidth - scroll.x});
+        for (int32_t j = 0; j < area.height && first_sx < end_sx; ++j) {
             const int32_t sy = oy + area.y + j, my = scroll.y + sy;
             if (sy < 0 || sy >= display.height || my < 0 || my >= kMapBufferHeight) continue;
-            for (int32_t i = 0; i < area.width; ++i) {
-                const int32_t sx = ox + area.x + i, mx = scroll.x + sx;
-                if (sx < 0 || sx >= display.width || mx < 0 || mx >= kMapBufferWidth) continue;
-                const uint16_t pixel = screen[size_t(sy) * size_t(screen_pitch) + size_t(sx)];
-                if (pixel != colour_magenta) map[size_t(my) * kMapBufferWidth + size_t(mx)] = pixel;
-            }
+            const uint16_t* from = screen + size_t(sy) * size_t(screen_pitch);
+            uint16_t* to = map + size_t(my) * kMapBufferWidth;
+            for (int32_t sx = first_sx; sx < end_sx; ++sx)
+                if (const uint16_t pixel = from[sx]; pixel != colour_magenta)
+                    to[size_t(scroll.x + sx)] = pixel;
         }
     }
 }
