@@ -1135,6 +1135,7 @@ void SpriteBank::copy_panel_areas() {
     const auto [ox, oy] = display_hooks.origin();
     const int32_t screen_pitch = display.pitch / 2;
     const ScreenPoint scroll = display_hooks.scroll();
+    const uint16_t key = colour_magenta;
     for (const PanelArea& area : panel_area_sets[size_t(panel_area_set - 1)]) {
         if (area.x == -1) break;
         if (area.x == -2) {
@@ -1152,10 +1153,13 @@ void SpriteBank::copy_panel_areas() {
             const int32_t sy = oy + area.y + j, my = scroll.y + sy;
             if (sy < 0 || sy >= display.height || my < 0 || my >= kMapBufferHeight) continue;
             const uint16_t* from = screen + size_t(sy) * size_t(screen_pitch);
-            uint16_t* to = map + size_t(my) * kMapBufferWidth;
-            for (int32_t sx = first_sx; sx < end_sx; ++sx)
-                if (const uint16_t pixel = from[sx]; pixel != colour_magenta)
-                    to[size_t(scroll.x + sx)] = pixel;
+            uint16_t* to = map + size_t(my) * kMapBufferWidth + size_t(scroll.x + first_sx);
+            // Every pixel is written (the map's own where the key colour is) so that the row is
+            // copied many pixels a step.
+            for (int32_t i = 0; i < end_sx - first_sx; ++i) {
+                const uint16_t pixel = from[first_sx + i];
+                to[i] = pixel != key ? pixel : to[i];
+            }
         }
     }
 }
