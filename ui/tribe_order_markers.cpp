@@ -126,7 +126,8 @@ void draw_local_tribe_order_markers() {
     // for while this one is looked at.
     constexpr int32_t kAhead = 8;
     for (int32_t row = 1; row < kTribeRows; ++row) {
-        if (row + kAhead < kTribeRows) __builtin_prefetch(&tribe_table.rows[size_t(row + kAhead)].state);
+        if (row + kAhead < kTribeRows)
+            __builtin_prefetch(&tribe_table.rows[size_t(row + kAhead)].state);
         draw_tribe_order_markers(row);
     }
 }
