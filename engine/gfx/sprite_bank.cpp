@@ -747,6 +747,7 @@ void SpriteBank::commit_gm1(int32_t file, const Gm1Staged& g) {
     gm1_headers[size_t(file)] = g.header;
     if (g.header.type == GM1_TYPE_PALETTE) convert_palette_set_to_565(file);
     pool_used += int32_t(g.copied);
+    ++pictures_placed;
 }
 
 namespace {
