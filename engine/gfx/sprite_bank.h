@@ -309,11 +309,12 @@ struct SpriteBank {
 
     // Prepared forms of run-length images, made the first time an image is drawn so, for the
     // blitters to read in place of its runs: at half scale (the zoomed-out map view) its half form
-    // for the column parity drawn (rle_half_spans), at full size a 16-bit image's run form
-    // (rle_run_form). They are kept for as long as the forms made so far take at most
-    // `prepared_form_budget` bytes. Past that no more are made (the images draw from their
-    // run-length data as before) until `trim_prepared_forms` forgets them all: the map view calls
-    // it before a frame, when no band is drawing.
+    // for the column parity drawn (rle_half_spans), at full size a 16-bit image's chunk form
+    // (rle_run_chunks) where the wide blitters draw, else its run form (rle_run_form), and a
+    // palette image's chunk form (rle_palette_chunks). They are kept for as long as the forms
+    // made so far take at most `prepared_form_budget` bytes. Past that no more are made (the
+    // images draw from their run-length data as before) until `trim_prepared_forms` forgets them
+    // all: the map view calls it before a frame, when no band is drawing.
     static constexpr size_t kPreparedFormBytes = size_t(16) << 20;
     size_t prepared_form_budget = kPreparedFormBytes;
     // The half form or the run form of image g's run-length part `sprite` (the image's own, or a
