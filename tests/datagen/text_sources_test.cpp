@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "tools/datagen/text_sources.h"
 
 namespace {
@@ -92,6 +96,30 @@ TEST(TextSources, SwitchAndPageLabelsNameWhatTheyStandFor) {
         ASSERT_GT(texts[size_t(c.group)].size(), c.index) << c.group << "." << c.index;
         EXPECT_NE(texts[size_t(c.group)][c.index].find(c.word), std::string::npos)
             << c.group << "." << c.index << " reads \"" << texts[size_t(c.group)][c.index] << "\"";
+    }
+}
+
+// The computer lords' lines (group 231, lord b's message c at 34 (b - 1) + c): each lord has 33
+// lines of his own, none a stand-in "message" label, and the row between two lords' blocks is the
+// only filler, so no block is shifted onto its neighbour's messages.
+TEST(TextSources, EveryLordSaysALineOfHisOwnForEachMessage) {
+    TextSources texts;
+    TextSourceError error;
+    ASSERT_TRUE(load_text_sources(texts, error));
+    const std::vector<std::string>& lines = texts[231];
+    ASSERT_EQ(lines.size(), 34u * 16 + 1);
+    const std::string filler = " says nothing";
+    for (size_t lord = 1; lord <= 16; ++lord) {
+        std::set<std::string> own;
+        for (size_t message = 1; message <= 33; ++message) {
+            const std::string& line = lines[34 * (lord - 1) + message];
+            EXPECT_EQ(line.find("message"), std::string::npos)
+                << lord << "/" << message << ": " << line;
+            EXPECT_FALSE(line.ends_with(filler)) << lord << "/" << message << ": " << line;
+            own.insert(line);
+        }
+        EXPECT_EQ(own.size(), 33u) << "lord " << lord << " says one line for two messages";
+        EXPECT_TRUE(lines[34 * lord].ends_with(filler)) << "after lord " << lord;
     }
 }
 
