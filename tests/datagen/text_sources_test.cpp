@@ -123,6 +123,20 @@ TEST(TextSources, EveryLordSaysALineOfHisOwnForEachMessage) {
     }
 }
 
+// The twenty quick-chat taunts (group 93), which players and the lords in reply say, are each a
+// line of its own, not a numbered stand-in.
+TEST(TextSources, TheQuickChatTauntsAreWritten) {
+    TextSources texts;
+    TextSourceError error;
+    ASSERT_TRUE(load_text_sources(texts, error));
+    const std::vector<std::string>& taunts = texts[93];
+    ASSERT_EQ(taunts.size(), 21u);
+    const std::set<std::string> distinct(taunts.begin() + 1, taunts.end());
+    EXPECT_EQ(distinct.size(), 20u);
+    for (const std::string& line : distinct)
+        EXPECT_EQ(line.find("Chat line"), std::string::npos) << line;
+}
+
 TEST(TextSources, Utf8BecomesUtf16Units) {
     std::u16string out;
     ASSERT_TRUE(utf8_to_utf16("A\xC3\xA9\xE2\x82\xAC", out));

@@ -217,7 +217,9 @@ void side_badge(Canvas16& c, int f) {
 void record_bar(Canvas16& c, int f) {
     const bool lit = f >= 749;
     const bool second = f == 729 || f == 750;
-    const uint16_t tone = lit ? rgb555(95, 90, 70) : second ? rgb555(50, 55, 75) : rgb555(40, 44, 62);
+    const uint16_t tone = lit      ? rgb555(95, 90, 70)
+                          : second ? rgb555(50, 55, 75)
+                                   : rgb555(40, 44, 62);
     c.fill_rect(0, 0, c.width, c.height, tone);
     c.frame_rect(0, 0, c.width, c.height, shade555(tone, lit ? 150 : 130));
 }
