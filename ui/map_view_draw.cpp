@@ -154,7 +154,7 @@ void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32
     if (frame.target.half_size) {
         part.half = sprite_bank.half_form(image, part, 0);
     } else {
-        part.runs = sprite_bank.run_form(image, part);
+        sprite_bank.add_full_size_form(image, part);
     }
     SpriteBank::watch_area(x + h.upper_x, top_y - h.offset_y, x + h.upper_x + part.width,
                            top_y - h.offset_y + part.height);
