@@ -2300,7 +2300,8 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     // view, and the frame is as slow as its slowest band.
     static std::vector<int32_t> splits;
     static std::vector<double> seconds;
-    if (int32_t(splits.size()) != n + 1 || splits.back() != clip_rows || clip_rows < 16 * n) {
+    if (v.even_bands || int32_t(splits.size()) != n + 1 || splits.back() != clip_rows ||
+        clip_rows < 16 * n) {
         splits.resize(size_t(n) + 1);
         for (int32_t k = 0; k <= n; ++k)
             splits[size_t(k)] = int32_t(int64_t(clip_rows) * k / n) & ~1;
