@@ -747,6 +747,7 @@ void SpriteBank::commit_gm1(int32_t file, const Gm1Staged& g) {
     gm1_headers[size_t(file)] = g.header;
     if (g.header.type == GM1_TYPE_PALETTE) convert_palette_set_to_565(file);
     pool_used += int32_t(g.copied);
+    ++pictures_placed;
 }
 
 namespace {
@@ -795,6 +796,26 @@ const uint8_t* SpriteBank::half_form(int32_t g, const RleSprite& sprite, int32_t
 const uint8_t* SpriteBank::run_form(int32_t g, const RleSprite& sprite) const {
     if (sprite.checked_pixel_bytes != 2) return nullptr;
     return prepared_form(g, sprite, 2);
+}
+
+const uint8_t* SpriteBank::run_chunk_form(int32_t g, const RleSprite& sprite) const {
+    if (g <= 0 || g >= kMaxImages || sprite.checked_pixel_bytes != 2) return nullptr;
+    std::atomic<const uint8_t*>& made = prepared_forms[size_t(g)][size_t(kChunkFormKind)];
+    if (const uint8_t* form = made.load(std::memory_order_acquire))
+        return form == &no_spans ? nullptr : form;
+    return make_prepared_form(g, kChunkFormKind, [&] {
+        const std::vector<uint8_t> runs =
+            rle_run_form(sprite.data, sprite.width, sprite.height, true);
+        return runs.empty() ? runs : rle_run_chunks(runs.data(), sprite.height);
+    });
+}
+
+void SpriteBank::add_full_size_form(int32_t g, RleSprite& sprite) const {
+    if (wide_blits()) {
+        sprite.chunks = run_chunk_form(g, sprite);
+    } else {
+        sprite.runs = run_form(g, sprite);
+    }
 }
 
 template <class Make>
@@ -886,10 +907,10 @@ const uint8_t* SpriteBank::prepared_form(int32_t g, const RleSprite& sprite, int
 const uint8_t* SpriteBank::palette_chunk_form(int32_t g, const RleSprite& sprite) const {
     if (g <= 0 || g >= kMaxImages || sprite.checked_pixel_bytes != 1 || !sprite.spans)
         return nullptr;
-    std::atomic<const uint8_t*>& made = prepared_forms[size_t(g)][size_t(kPaletteChunkFormKind)];
+    std::atomic<const uint8_t*>& made = prepared_forms[size_t(g)][size_t(kChunkFormKind)];
     if (const uint8_t* form = made.load(std::memory_order_acquire))
         return form == &no_spans ? nullptr : form;
-    return make_prepared_form(g, kPaletteChunkFormKind,
+    return make_prepared_form(g, kChunkFormKind,
                               [&] { return rle_palette_chunks(sprite.spans, sprite.height); });
 }
 
@@ -1055,8 +1076,8 @@ RleSprite SpriteBank::scaled_sprite(int32_t g, const BlitTarget& target, int32_t
     if (target.half_size) {
         sprite.half = half_form(g, sprite, parity);
     } else if (draw_target == 1 && sprite.checked_pixel_bytes == 2) {
-        sprite.runs = run_form(g, sprite);
-    } else if (draw_target == 1 && sprite.spans && wide_palette_spans()) {
+        add_full_size_form(g, sprite);
+    } else if (draw_target == 1 && sprite.spans && wide_blits()) {
         sprite.chunks = palette_chunk_form(g, sprite);
     }
     return sprite;
@@ -1172,6 +1193,7 @@ void SpriteBank::copy_panel_areas() {
     const auto [ox, oy] = display_hooks.origin();
     const int32_t screen_pitch = display.pitch / 2;
     const ScreenPoint scroll = display_hooks.scroll();
+    const uint16_t key = colour_magenta;
     for (const PanelArea& area : panel_area_sets[size_t(panel_area_set - 1)]) {
         if (area.x == -1) break;
         if (area.x == -2) {
@@ -1181,14 +1203,20 @@ void SpriteBank::copy_panel_areas() {
         display.map_writes.note(scroll.x + ox + area.x, scroll.y + oy + area.y,
                                 scroll.x + ox + area.x + area.width,
                                 scroll.y + oy + area.y + area.height);
-        for (int32_t j = 0; j < area.height; ++j) {
+        // The columns inside both the screen and the map buffer, the same for every row.
+        const int32_t first_sx = std::max({ox + area.x, 0, -scroll.x});
+        const int32_t end_sx =
+            std::min({ox + area.x + area.width, display.width, kMapBufferWidth - scroll.x});
+        for (int32_t j = 0; j < area.height && first_sx < end_sx; ++j) {
             const int32_t sy = oy + area.y + j, my = scroll.y + sy;
             if (sy < 0 || sy >= display.height || my < 0 || my >= kMapBufferHeight) continue;
-            for (int32_t i = 0; i < area.width; ++i) {
-                const int32_t sx = ox + area.x + i, mx = scroll.x + sx;
-                if (sx < 0 || sx >= display.width || mx < 0 || mx >= kMapBufferWidth) continue;
-                const uint16_t pixel = screen[size_t(sy) * size_t(screen_pitch) + size_t(sx)];
-                if (pixel != colour_magenta) map[size_t(my) * kMapBufferWidth + size_t(mx)] = pixel;
+            const uint16_t* from = screen + size_t(sy) * size_t(screen_pitch);
+            uint16_t* to = map + size_t(my) * kMapBufferWidth + size_t(scroll.x + first_sx);
+            // Every pixel is written (the map's own where the key colour is) so that the row is
+            // copied many pixels a step.
+            for (int32_t i = 0; i < end_sx - first_sx; ++i) {
+                const uint16_t pixel = from[first_sx + i];
+                to[i] = pixel != key ? pixel : to[i];
             }
         }
     }
