@@ -1075,9 +1075,19 @@ bool blit_tile_cell_from_cell_form(const HalfCellWindow& window, TileDrawState& 
                 ask_to_write(at + STRIP_ROW_PIXELS);
             }
     }
-    cell_draws[size_t(head.parity)][size_t(head.mode)][size_t(head.len)](
-        window.pixels + intptr_t((top + head.parity) / 2) * window.stride + column, window.stride,
-        cell_form + sizeof head);
+    uint16_t* to = window.pixels + intptr_t((top + head.parity) / 2) * window.stride + column;
+    const uint8_t* rows = cell_form + sizeof head;
+    // A cell whose strip draws no rows (the sea's) is a diamond, drawn here: a frame mixes such
+    // cells with others, whose calls through the table would then part more often.
+    if (head.len == 0) {
+        if (head.parity) {
+            CellFormRows<1, 0, 0>::draw(to, window.stride, rows);
+        } else {
+            CellFormRows<0, 0, 0>::draw(to, window.stride, rows);
+        }
+        return true;
+    }
+    cell_draws[size_t(head.parity)][size_t(head.mode)][size_t(head.len)](to, window.stride, rows);
     return true;
 }
 
