@@ -871,12 +871,13 @@ const std::array<uint8_t, 32> no_cell_form = {2};
 
 const uint8_t* SpriteBank::make_cell_half_form(int32_t diamond, int32_t strip, int32_t parity,
                                                int32_t mode, int32_t strip_rows) const {
-    if (diamond <= 0 || diamond >= kMaxImages || (parity & ~1) != 0) return nullptr;
+    if (diamond <= 0 || diamond >= kMaxImages || (parity & ~1) != 0 || (mode & ~3) != 0)
+        return nullptr;
     // The forms it is made from, first: they are made under the lock too.
     const uint8_t* diamond_form = diamond_half_form(diamond, parity);
     const uint8_t* strip_form = strip_rows > 0 ? strip_half_form(strip, parity ^ 1) : nullptr;
     if (diamond_form == nullptr || (strip_rows > 0 && strip_form == nullptr)) return nullptr;
-    std::atomic<const uint8_t*>& kept = cell_forms[size_t(diamond)][size_t(parity)];
+    std::atomic<const uint8_t*>& kept = cell_forms[size_t(diamond)][cell_form_slot(parity, mode)];
     std::lock_guard lock(palette_span_lock);
     if (const uint8_t* form = kept.load(std::memory_order_relaxed)) return form;
     if (prepared_full) return nullptr;
@@ -884,8 +885,10 @@ const uint8_t* SpriteBank::make_cell_half_form(int32_t diamond, int32_t strip, i
         tile_cell_half_form(diamond_form, strip_form, mode, strip_rows, strip);
     const uint8_t* form = made.empty() ? no_cell_form.data() : keep_prepared_bytes(made);
     if (form == nullptr) return nullptr;
-    if (cell_forms[size_t(diamond)][size_t(parity ^ 1)].load(std::memory_order_relaxed) == nullptr)
-        cell_form_images.push_back(diamond);
+    bool first = true;
+    for (const std::atomic<const uint8_t*>& f : cell_forms[size_t(diamond)])
+        first = first && f.load(std::memory_order_relaxed) == nullptr;
+    if (first) cell_form_images.push_back(diamond);
     kept.store(form, std::memory_order_release);
     return form;
 }
