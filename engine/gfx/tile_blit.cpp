@@ -933,20 +933,27 @@ constexpr PairRun cell_row_run(int32_t parity, int32_t mode, int32_t len, int32_
         }
     return run;
 }
-constexpr bool cell_rows_are_one_run() {
-    for (int32_t parity = 0; parity < 2; ++parity)
-        for (int32_t mode = 0; mode < 4; ++mode)
-            for (int32_t len = 0; len <= kLaidOutCellStripRows; ++len)
-                for (int32_t j = 0; j < cell_form_rows(parity, len); ++j) {
-                    const PairRun run = cell_row_run(parity, mode, len, j);
-                    for (int32_t p = run.first; p <= run.last; ++p)
-                        if (!strip_draws(mode, len, parity + 2 * j - 9, p) &&
-                            !diamond_draws(parity + 2 * j, p))
-                            return false;
+// Whether every row of the laid-out forms of a parity and mode shows one run at most.
+constexpr bool cell_rows_are_one_run(int32_t parity, int32_t mode) {
+    for (int32_t len = 0; len <= kLaidOutCellStripRows; ++len)
+        for (int32_t j = 0; j < cell_form_rows(parity, len); ++j) {
+            const int32_t r = parity + 2 * j;
+            bool shown = false, ended = false;
+            for (int32_t p = 0; p < 15; ++p) {
+                if (strip_draws(mode, len, r - 9, p) || diamond_draws(r, p)) {
+                    if (ended) return false;
+                    shown = true;
+                } else {
+                    ended = shown;
                 }
+            }
+        }
     return true;
 }
-static_assert(cell_rows_are_one_run());
+static_assert(cell_rows_are_one_run(0, 0) && cell_rows_are_one_run(1, 0));
+static_assert(cell_rows_are_one_run(0, 1) && cell_rows_are_one_run(1, 1));
+static_assert(cell_rows_are_one_run(0, 2) && cell_rows_are_one_run(1, 2));
+static_assert(cell_rows_are_one_run(0, 3) && cell_rows_are_one_run(1, 3));
 
 template <int32_t Parity, int32_t Mode, int32_t Len>
 struct CellFormRows {
