@@ -961,9 +961,7 @@ bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y, const HalfC
     if ((flags16 & 0x800) || (!sea && (flags16 & kEdgePieceFlags))) return false;
     const int32_t top = sea ? 8 : w.display_height_layer[i];
     const int32_t image = water ? terrain_image(t, logic) : w.tile_gfx_layer[i];
-    if (top == 255 || !image_ok(image) || sprite_bank.image_headers[size_t(image)].has_upper_part ||
-        sprite_bank.image_sizes[size_t(image)] < kTileDiamondBytes)
-        return false;
+    if (top == 255) return false;
     TileDrawState s{};
     s.tile_x = x;
     s.tile_base_row = row_y + ((flags16 & 0x20) ? kDrop : 0);
@@ -979,18 +977,22 @@ bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y, const HalfC
             side - first_image(kGm1Cliffs) <= 50)
             return false;
         strip = water ? water_strip_image(side) : side;
-        if (!image_ok(strip) || !image_ok(strip + 1)) return false;
     }
-    // The cell's form, else the diamond's and the strip's (the strip's first row lies on the other
-    // parity).
+    // The cell's form (an image has none that pass 1 would not draw so), else the diamond's and
+    // the strip's (the strip's first row lies on the other parity).
     const int32_t parity = diamond_top & 1;
     if (!blit_tile_cell_from_cell_form(
             window, s, sprite_bank.cell_half_form(image, strip, parity, s.strip_mode, top),
-            strip) &&
-        !blit_tile_cell_from_half_forms(
-            frame.target, s, sprite_bank.diamond_half_form(image, parity),
-            top > 0 ? sprite_bank.strip_half_form(strip, parity ^ 1) : nullptr))
-        return false;
+            strip)) {
+        if (!image_ok(image) || sprite_bank.image_headers[size_t(image)].has_upper_part ||
+            sprite_bank.image_sizes[size_t(image)] < kTileDiamondBytes ||
+            (top > 0 && (!image_ok(strip) || !image_ok(strip + 1))))
+            return false;
+        if (!blit_tile_cell_from_half_forms(
+                frame.target, s, sprite_bank.diamond_half_form(image, parity),
+                top > 0 ? sprite_bank.strip_half_form(strip, parity ^ 1) : nullptr))
+            return false;
+    }
     // As pass 1 leaves a cell's words.
     SpriteQueues& queues = drawing_queues();
     queues.column_now = x;

@@ -873,16 +873,25 @@ const uint8_t* SpriteBank::make_cell_half_form(int32_t diamond, int32_t strip, i
                                                int32_t mode, int32_t strip_rows) const {
     if (diamond <= 0 || diamond >= kMaxImages || (parity & ~1) != 0 || (mode & ~3) != 0)
         return nullptr;
+    // A map cell is drawn so only from a terrain image with a diamond and no part above it, and a
+    // strip whose two images are loaded: any other's form draws no cell.
+    auto loaded = [&](int32_t g) { return g > 0 && g < next_image && g < kMaxImages; };
+    const bool drawn = loaded(diamond) && !image_headers[size_t(diamond)].has_upper_part &&
+                       image_sizes[size_t(diamond)] >= kTileDiamondBytes &&
+                       (strip_rows <= 0 || (loaded(strip) && loaded(strip + 1)));
     // The forms it is made from, first: they are made under the lock too.
-    const uint8_t* diamond_form = diamond_half_form(diamond, parity);
-    const uint8_t* strip_form = strip_rows > 0 ? strip_half_form(strip, parity ^ 1) : nullptr;
-    if (diamond_form == nullptr || (strip_rows > 0 && strip_form == nullptr)) return nullptr;
+    const uint8_t* diamond_form = drawn ? diamond_half_form(diamond, parity) : nullptr;
+    const uint8_t* strip_form =
+        drawn && strip_rows > 0 ? strip_half_form(strip, parity ^ 1) : nullptr;
+    if (drawn && (diamond_form == nullptr || (strip_rows > 0 && strip_form == nullptr)))
+        return nullptr;
     std::atomic<const uint8_t*>& kept = cell_forms[size_t(diamond)][cell_form_slot(parity, mode)];
     std::lock_guard lock(palette_span_lock);
     if (const uint8_t* form = kept.load(std::memory_order_relaxed)) return form;
     if (prepared_full) return nullptr;
     const std::vector<uint8_t> made =
-        tile_cell_half_form(diamond_form, strip_form, mode, strip_rows, strip);
+        drawn ? tile_cell_half_form(diamond_form, strip_form, mode, strip_rows, strip)
+              : std::vector<uint8_t>{};
     const uint8_t* form = made.empty() ? no_cell_form.data() : keep_prepared_bytes(made);
     if (form == nullptr) return nullptr;
     bool first = true;
