@@ -1,6 +1,7 @@
 // The bands' side of the map view's words: each band draws against the words as they stood when
 // the frame began, changes its own copies, and keeps the changes its own grid rows made.
 #include <algorithm>
+#include <array>
 
 #include "engine/gfx/sprite_bank.h"
 #include "structures/placement_preview.h"
@@ -225,14 +226,17 @@ bool DrawBand::draws_cell(int32_t l, int32_t x) const {
     return draws_area(y - (*allowed_up)[size_t(l)], y + (*allowed_down)[size_t(l)], left, right);
 }
 
-void DrawBand::note_cell_drawn(int32_t l, int32_t x) {
-    if (slices.size() <= 1 || !allowed_up || !allowed_down || !allowed_left || !allowed_right ||
+void DrawBand::note_cell_drawn(int32_t l, int32_t x, const std::array<int16_t, 4>* reach) {
+    if (slices.empty() || !allowed_up || !allowed_down || !allowed_left || !allowed_right ||
         l < 0 || size_t(l) >= allowed_up->size())
         return;
     const int32_t y = 8 + 8 * l;
-    const int32_t top = y - (*allowed_up)[size_t(l)], bottom = y + (*allowed_down)[size_t(l)];
-    const int32_t left = x - (*allowed_left)[size_t(l)];
-    const int32_t right = x + kMapCellWidth + (*allowed_right)[size_t(l)];
+    const std::array<int32_t, 4> r =
+        reach ? std::array<int32_t, 4>{(*reach)[0], (*reach)[1], (*reach)[2], (*reach)[3]}
+              : std::array<int32_t, 4>{(*allowed_up)[size_t(l)], (*allowed_down)[size_t(l)],
+                                       (*allowed_left)[size_t(l)], (*allowed_right)[size_t(l)]};
+    const int32_t top = y - r[0], bottom = y + r[1];
+    const int32_t left = x - r[2], right = x + kMapCellWidth + r[3];
     drawn_in_slices.resize(slices.size());
     for (size_t k = first_slice_below(top); k < slices.size() && slices[k].first_row < bottom;
          ++k) {

@@ -226,8 +226,10 @@ struct DrawBand {
     // Whether drawing over the rows top .. bottom - 1 and columns left .. right - 1 meets a part
     // this band draws anew.
     bool draws_area(int32_t top, int32_t bottom, int32_t left, int32_t right) const;
-    // Notes that the cell of grid row l whose left edge is at x was drawn, for a band of slices.
-    void note_cell_drawn(int32_t l, int32_t x);
+    // Notes that the cell of grid row l whose left edge is at x was drawn, for a band drawn by
+    // columns: its drawing reached at most `reach` (up, down, left, right of the cell), or when
+    // null what its row is taken to reach.
+    void note_cell_drawn(int32_t l, int32_t x, const std::array<int16_t, 4>* reach = nullptr);
     // Whether the cell of grid row l whose left edge is at `x` is drawn by this band, by how far
     // its row is taken to reach across.
     bool draws_cell(int32_t l, int32_t x) const;
