@@ -1904,6 +1904,7 @@ void set_band_area(DrawBand& b, const BandRun& run, size_t k) {
     b.allowed_down = &run.down;
     b.allowed_left = &run.left;
     b.allowed_right = &run.right;
+    b.forget_row_spans();
 }
 
 // How far each row is taken to reach this frame: what its neighbours reached last frame, and some.

@@ -212,6 +212,13 @@ struct DrawBand {
     std::vector<Slice> slices;
     // The first slice whose rows end below `top`.
     size_t first_slice_below(int32_t top) const;
+    // The columns of the slices each grid row's drawing may reach, joined: found for a row the
+    // first time they are asked for (forget_row_spans when the band's slices are set).
+    mutable std::vector<std::pair<int32_t, int32_t>> row_spans;
+    mutable std::vector<std::pair<int32_t, int32_t>> row_spans_at;  // by grid row: first, count
+    void forget_row_spans() { row_spans_at.clear(); }
+    // Those of grid row l, for a stack of slices.
+    std::span<const std::pair<int32_t, int32_t>> spans_of_row(int32_t l) const;
     // By slice: the columns the cells drawn reached within the slice's rows, joined where they
     // meet (what lies beside the slice's own columns is to be put back).
     std::vector<std::vector<std::pair<int32_t, int32_t>>> drawn_in_slices;
