@@ -1168,8 +1168,7 @@ void pass_2(int32_t t, int32_t x, int32_t row_y, bool inner) {
         guard_end(structure, 0);
     }
     // A pitch ditch the troops are ordered to fire shows its icon once.
-    if (uint8_t& ditch = map_view.order_ditch_marks[size_t(t)]; ditch != 0) {
-        ditch = 0;
+    if (order_mark_read(map_view.order_ditch_marks[size_t(t)])) {
         if (w.logic_layer[size_t(t)] & LOGIC_PITCH) {
             const int32_t a = 1 + anim_16();
             sprite_bank.draw_image_highlighted(
@@ -1675,10 +1674,11 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
             note_reads(i);
             // Which cells the later passes visit is noted while the cell's layer words are at
             // hand (no pass changes the words asked about for another tile). A bare cell has
-            // nothing for the second pass.
+            // nothing for the second pass; a pitch ditch has its order icon.
             if (t != 0 && !(w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) &&
                 (w.structure_layer[size_t(t)] != 0 || v.overlay_heads[size_t(t)] != 0 ||
-                 w.preview_layer[size_t(t)] != 0))
+                 w.preview_layer[size_t(t)] != 0 ||
+                 ((w.logic_layer[size_t(t)] & LOGIC_PITCH) && v.order_ditch_marks[size_t(t)] != 0)))
                 second_pass[size_t(second_count++)] = i;
             if (i >= 2 && i < cells - 2 && t != 0 && w.overlay_piece_layer[size_t(t)] != 0)
                 third_pass[size_t(third_count++)] = i;
@@ -1802,6 +1802,19 @@ DrawBand& drawing_band_number(int32_t k) {
         bands.push_back(std::make_unique<DrawBand>());
     return *bands[size_t(k)];
 }
+
+}  // namespace
+
+void clear_order_marks_read(int32_t bands) {
+    for (int32_t k = 0; k < bands; ++k) {
+        DrawBand& b = drawing_band_number(k);
+        for (uint8_t* mark : b.order_marks_read)
+            *mark = 0;
+        b.order_marks_read.clear();
+    }
+}
+
+namespace {
 
 // The bands the view draws in when it leaves that to the drawing, and the processor time its whole
 // frames took of late (a running mean).
@@ -2293,6 +2306,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         keep_far_cells(run);
         keep_measures(run);
         drawing_band_number(0).keep(true);
+        clear_order_marks_read(1);
         note_whole_frame_drawn(processor_seconds_since(started), threads);
         return true;
     }
@@ -2341,6 +2355,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     keep_measures(run);
     for (int32_t k = 0; k < n; ++k)
         drawing_band_number(k).keep(true);
+    clear_order_marks_read(n);
     double drawing = 0;
     for (const double t : seconds)
         drawing += t;
@@ -2791,6 +2806,7 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
         ++v.frames_redrawn_whole;
         return false;
     }
+    clear_order_marks_read(int32_t(run.first.size()));
     return true;
 }
 
