@@ -189,6 +189,7 @@ void DrawBand::begin(uint32_t frame, int32_t rows) {
     animation_reads.clear();
     previews.clear();
     order_marks_read.clear();
+    bare_cells_passed_over = 0;
     cell_reach.clear();
     far_cells.clear();
     unlisted_far_rows.clear();

@@ -157,6 +157,9 @@ struct DrawBand {
     std::vector<AnimationRead> animation_reads;
     std::vector<int32_t> previews;           // tiles whose placement preview ends with the frame
     std::vector<uint8_t*> order_marks_read;  // the order marks this band drew from
+    // Cells of bare ground in the rows about the band's own that it passed over (their drawing
+    // does not reach its rows).
+    int32_t bare_cells_passed_over = 0;
     // By grid row of the frame: the row's cells are walked (kWalksRow), or only those that
     // reached far when the row was last drawn whole (kWalksFarCells), or none (0).
     std::vector<uint8_t> walks;

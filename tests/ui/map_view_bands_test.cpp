@@ -224,6 +224,7 @@ TEST_F(MapViewBandsTest, ABandedFrameIsTheWholeFrameInEveryZoomAndRotation) {
             // A frame in bands first, so that the bands know how far the drawing reaches.
             draw_with(4);
             const int32_t redrawn = map_view.frames_redrawn_whole;
+            const int64_t passed_over = map_view.bare_cells_passed_over;
             // Both frames start from the same view words; the fires' count must run on across
             // bands, the fades count down once, the icons show once.
             const auto before = std::make_unique<MapView>(map_view);
@@ -233,6 +234,11 @@ TEST_F(MapViewBandsTest, ABandedFrameIsTheWholeFrameInEveryZoomAndRotation) {
                 map_view = *before;
                 const Drawn banded = draw_with(bands);
                 EXPECT_EQ(map_view.frames_redrawn_whole, redrawn) << "drawn in " << bands;
+                // The bands pass over bare ground about their rows that cannot reach them (as
+                // needed, the view may draw in one band).
+                if (bands != MapView::kBandsAsNeeded) {
+                    EXPECT_GT(map_view.bare_cells_passed_over, passed_over);
+                }
                 EXPECT_TRUE(banded.pixels == whole.pixels) << "pixels in " << bands << " bands";
                 EXPECT_TRUE(std::equal(banded.words.begin(), banded.words.end(),
                                        whole.words.begin(), same_words));
