@@ -13,6 +13,7 @@
 #include "engine/text/text_resources.h"
 #include "frontend/end_game_views.h"
 #include "frontend/front_end_menus.h"
+#include "frontend/setup_rules.h"
 #include "ui/controls.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
@@ -73,21 +74,9 @@ void draw_record_name(const HallOfFameRecord& r, int32_t x, int32_t y) {
     text_resources.draw_string(time, x + 198, y + 24, 0, kCaptionColour, FONT_TINY, 0);
 }
 
-// The players by team: a slot's shield per player, a gap between teams.
 void draw_record_players(const HallOfFameRecord& r, int32_t x, int32_t y) {
-    int32_t at = x + 286;
-    const int32_t step = r.player_count >= 8 ? 40 : 44;
-    for (int32_t team = 0; team <= 8; ++team) {
-        bool any = false;
-        for (int32_t p = 1; p <= std::clamp(r.player_count, 0, 8); ++p) {
-            if (r.teams[size_t(p)] != team) continue;
-            sprite_bank.draw_image(kIconFile, 546 + p, at, y + 2);
-            if (r.statistics.lord_death_date[size_t(p)])
-                sprite_bank.draw_image(kIconFile, kDeathFrame, at + 24, y + 24);
-            at += step, any = true;
-        }
-        if (any && team < 8) at += 8;
-    }
+    for (const RecordPicture& p : record_player_pictures(r, x, y))
+        sprite_bank.draw_image(kIconFile, p.frame, p.x, p.y);
 }
 
 void draw_record_row(int32_t row) {
@@ -337,4 +326,25 @@ void register_hall_of_fame_view() {
     set_view_list(VIEW_HALL_OF_FAME, hall_list);
     delete_list.init(delete_records);
     PanelDescriptor::attach(PANEL_HALL_OF_FAME_DELETE, draw_delete_panel, delete_list);
+}
+
+std::vector<RecordPicture> record_player_pictures(const HallOfFameRecord& r, int32_t x, int32_t y) {
+    std::vector<RecordPicture> pictures;
+    int32_t at = x + 286;
+    const int32_t step = r.player_count >= 8 ? 40 : 44;
+    for (int32_t team = 0; team <= 8; ++team) {
+        bool any = false;
+        for (int32_t p = 1; p <= std::clamp(r.player_count, 0, 8); ++p) {
+            if (r.teams[size_t(p)] != team) continue;
+            pictures.push_back({kSlotBackFrame + p, at, y + 4});
+            const int32_t lord = r.lords[size_t(p)];
+            if (lord >= 1 && lord <= kLordCount)
+                pictures.push_back({kLordFaceFrame + lord, at, y + 4});
+            if (r.statistics.lord_death_date[size_t(p)])
+                pictures.push_back({kDeathFrame, at + 20, y + 24});
+            at += step, any = true;
+        }
+        if (any && team < 8) at += 8;
+    }
+    return pictures;
 }

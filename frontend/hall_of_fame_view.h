@@ -3,6 +3,7 @@
 // scrolled, deleted after a question, and opened again on their statistics screen.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "frontend/hall_of_fame.h"
 
@@ -28,3 +29,11 @@ void open_hall_of_fame(int32_t from_view);
 void set_hall_of_fame_filter(int32_t filter);
 void build_hall_of_fame_view();
 void on_hall_of_fame_click(int32_t argument);
+
+// The pictures of a record's players in its row at (x, y): by team, each player's small portrait
+// as the set-up's players box shows it (the slot's frame, with a lord's face laid on it), a gap
+// between teams; a fallen lord's mark is laid on his.
+struct RecordPicture {
+    int32_t frame, x, y;
+};
+std::vector<RecordPicture> record_player_pictures(const HallOfFameRecord& r, int32_t x, int32_t y);

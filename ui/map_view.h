@@ -172,6 +172,9 @@ struct MapView {
     // game's) as few as draw a frame in good time (see bands_as_needed).
     static constexpr int32_t kBandsAsNeeded = -1;
     int32_t draw_bands;
+    // The bands meet at even rows every frame, not where each band's drawing time last moved
+    // them (a test that needs to know which band a row falls in sets it; the game leaves it 0).
+    int32_t even_bands;
     // How far above and below its grid row what a row's cells draw reaches, and left and right of
     // the cell that draws it, as the last frames measured it, by the row's number in the
     // view-order grid: a band walks the rows that reach its own.

@@ -154,7 +154,7 @@ void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32
     if (frame.target.half_size) {
         part.half = sprite_bank.half_form(image, part, 0);
     } else {
-        part.runs = sprite_bank.run_form(image, part);
+        sprite_bank.add_full_size_form(image, part);
     }
     SpriteBank::watch_area(x + h.upper_x, top_y - h.offset_y, x + h.upper_x + part.width,
                            top_y - h.offset_y + part.height);
@@ -2341,7 +2341,8 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     // view, and the frame is as slow as its slowest band.
     static std::vector<int32_t> splits;
     static std::vector<double> seconds;
-    if (int32_t(splits.size()) != n + 1 || splits.back() != clip_rows || clip_rows < 16 * n) {
+    if (v.even_bands || int32_t(splits.size()) != n + 1 || splits.back() != clip_rows ||
+        clip_rows < 16 * n) {
         splits.resize(size_t(n) + 1);
         for (int32_t k = 0; k <= n; ++k)
             splits[size_t(k)] = int32_t(int64_t(clip_rows) * k / n) & ~1;

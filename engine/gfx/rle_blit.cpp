@@ -326,12 +326,78 @@ template <bool FewColours>
     }
 }
 
+// Lines first .. end - 1 of a 16-bit image's chunk form (rle_run_chunks) at full size, in one
+// loop over their chunks: a chunk's pixels are loaded 32 at a time (the form holds 32 pixels past
+// its last), a fill's first one spread over all 32, and stored under the mask of the
+// chunk's length. `column`, `y` and `stride` as for draw_palette_chunks_wide.
+[[gnu::target("avx512f,avx512bw,avx512vl")]] void draw_run_chunks_wide(uint16_t* column, int32_t y,
+                                                                       intptr_t stride,
+                                                                       const uint8_t* form,
+                                                                       int32_t first, int32_t end,
+                                                                       int32_t height) {
+    const uint8_t* heads = form + size_t(height + 1) * 8;
+    const uint8_t* s = heads + size_t(run_chunk_first(form, height)) * 4 +
+                       size_t(run_chunk_first_pixel(form, first)) * 2;
+    const int32_t last = run_chunk_first(form, end);
+    for (int32_t k = run_chunk_first(form, first); k < last; ++k) {
+        uint32_t head;
+        std::memcpy(&head, heads + size_t(k) * 4, 4);
+        const int32_t line = int32_t(head & 0xFFF), n = int32_t((head >> 24) & 0x1F) + 1;
+        const bool fill = (head >> 31) != 0;
+        uint16_t* d = column + intptr_t(y + line) * stride + intptr_t((head >> 12) & 0xFFF);
+        const __mmask32 m = _cvtu32_mask32(uint32_t((uint64_t(1) << n) - 1));
+        __m512i v = _mm512_loadu_si512(s);
+        v = _mm512_mask_permutexvar_epi16(v, _cvtu32_mask32(fill ? ~0u : 0u),
+                                          _mm512_setzero_si512(), v);
+        _mm512_mask_storeu_epi16(d, m, v);
+        s += fill ? 2 : size_t(n) * 2;
+    }
+}
+
 #endif
 
-// Whether full-size palette spans are drawn by draw_palette_lines_wide: where the processor has
-// the registers, unless a test asked for the pixel-at-a-time drawing.
+// Lines first .. end - 1 of a 16-bit image's chunk form at full size, a pixel at a time: for the
+// blended draws, and where the processor has no wide registers.
+template <class Op>
+void draw_run_chunks(uint16_t* column, int32_t y, intptr_t stride, const uint8_t* form,
+                     int32_t first, int32_t end, int32_t height, const Op& op) {
+    const uint8_t* heads = form + size_t(height + 1) * 8;
+    const uint8_t* s = heads + size_t(run_chunk_first(form, height)) * 4 +
+                       size_t(run_chunk_first_pixel(form, first)) * 2;
+    const int32_t last = run_chunk_first(form, end);
+    for (int32_t k = run_chunk_first(form, first); k < last; ++k) {
+        uint32_t head;
+        std::memcpy(&head, heads + size_t(k) * 4, 4);
+        const int32_t line = int32_t(head & 0xFFF), n = int32_t((head >> 24) & 0x1F) + 1;
+        uint16_t* d = column + intptr_t(y + line) * stride + intptr_t((head >> 12) & 0xFFF);
+        if (head >> 31) {
+            const uint16_t v = op.prepare(load16(s));
+            for (int32_t i = 0; i < n; ++i) {
+                if constexpr (source_only<Op>) {
+                    d[i] = v;
+                } else {
+                    d[i] = op.apply(v, d[i], 0);
+                }
+            }
+            s += 2;
+            continue;
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            const uint16_t v = op.prepare(load16(s + 2 * size_t(i)));
+            if constexpr (source_only<Op>) {
+                d[i] = v;
+            } else {
+                d[i] = op.apply(v, d[i], 0);
+            }
+        }
+        s += 2 * size_t(n);
+    }
+}
+
+// Whether full-size palette spans and chunk forms are drawn with the wide registers: where the
+// processor has them, unless a test asked for the pixel-at-a-time drawing.
 bool wide_spans_allowed = true;
-bool wide_palette_lines() {
+bool wide_lines() {
 #if defined(__x86_64__)
     static const bool wide = __builtin_cpu_supports("avx512f") &&
                              __builtin_cpu_supports("avx512bw") &&
@@ -371,7 +437,7 @@ void draw_span_lines(const BlitTarget& t, int32_t x, int32_t y, int32_t height, 
     if (!half) {
 #if defined(__x86_64__)
         if constexpr (std::is_same_v<Op, PaletteOp>) {
-            if (wide_palette_lines())
+            if (wide_lines())
                 return draw_palette_lines_wide(t.row(y) + x, t.pitch / 2, spans, line, height,
                                                op.palette);
         }
@@ -517,12 +583,26 @@ void decode(const BlitTarget& t, int32_t x, int32_t y, const RleSprite& sprite, 
 
     if (half && sprite.half && draw_half_form(t, x, y, height, op, sprite.half)) return;
     if constexpr (requires { Op::reads_runs; }) {
+        if (!half && sprite.chunks && sprite.checked_pixel_bytes == 2) {
+            // The top clip leaves out whole lines, the bottom clip cut `height` already.
+            const int32_t skip = first_lines(t, y, false).line;
+            if (height <= skip) return;
+#if defined(__x86_64__)
+            if constexpr (std::is_same_v<Op, CopyOp>) {
+                if (wide_lines())
+                    return draw_run_chunks_wide(t.pixels + x, y, t.pitch / 2, sprite.chunks, skip,
+                                                height, sprite.height);
+            }
+#endif
+            return draw_run_chunks(t.pixels + x, y, t.pitch / 2, sprite.chunks, skip, height,
+                                   sprite.height, op);
+        }
         if (!half && sprite.runs) return draw_run_form(t, x, y, height, op, sprite.runs);
     }
 #if defined(__x86_64__)
     if constexpr (std::is_same_v<Op, PaletteOp>) {
         // The top clip leaves out whole lines, the bottom clip cut `height` already.
-        if (!half && sprite.chunks && wide_palette_lines()) {
+        if (!half && sprite.chunks && sprite.checked_pixel_bytes == 1 && wide_lines()) {
             const int32_t skip = first_lines(t, y, false).line;
             if (height <= skip) return;
             if (palette_chunk_colours(sprite.chunks) > 0) {
@@ -601,11 +681,11 @@ void blit_rle_glyph_shaded(const BlitTarget& target, int32_t x, int32_t y, const
     });
 }
 
-bool wide_palette_spans() {
-    return wide_palette_lines();
+bool wide_blits() {
+    return wide_lines();
 }
 
-void allow_wide_palette_spans(bool allowed) {
+void allow_wide_blits(bool allowed) {
     wide_spans_allowed = allowed;
 }
 

@@ -37,11 +37,12 @@ void blit_rle_glyph_shaded(const BlitTarget& target, int32_t x, int32_t y, const
 // 8-bit image through a palette. Honours half scale.
 void blit_rle_palette(const BlitTarget& target, int32_t x, int32_t y, const RleSprite& sprite,
                       Palette palette);
-// Full-size palette spans are drawn 32 pixels a step with the processor's 512-bit registers where
-// it has them; not allowed, a pixel at a time. Both give the same pixels (the tests draw both).
-void allow_wide_palette_spans(bool allowed);
+// Full-size palette spans, and the chunk forms of palette and 16-bit images, are drawn 32 pixels
+// a step with the processor's 512-bit registers where it has them; not allowed, a pixel at a
+// time. Both give the same pixels (the tests draw both).
+void allow_wide_blits(bool allowed);
 // Whether they are drawn so now (the map view's images then carry their chunk forms).
-bool wide_palette_spans();
+bool wide_blits();
 // The palette image blended at the level; level 32 draws nothing. Honours half scale.
 void blit_rle_palette_shaded(const BlitTarget& target, int32_t x, int32_t y,
                              const RleSprite& sprite, Palette palette, int32_t level);

@@ -335,3 +335,49 @@ std::vector<uint8_t> rle_run_form(std::span<const uint8_t> data, int32_t width, 
     }
     return out;
 }
+
+std::vector<uint8_t> rle_run_chunks(const uint8_t* runs, int32_t height) {
+    if (runs == nullptr || height <= 0 || height > kRunChunkLimit) return {};
+    auto get16 = [](const uint8_t* p) {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return int32_t(v);
+    };
+    std::vector<uint8_t> firsts(size_t(height + 1) * 8);
+    std::vector<uint32_t> heads;
+    std::vector<uint8_t> pixels;
+    for (int32_t l = 0; l <= height; ++l) {
+        const uint32_t first[2] = {uint32_t(heads.size()), uint32_t(pixels.size() / 2)};
+        std::memcpy(firsts.data() + size_t(l) * 8, first, 8);
+        if (l == height) break;
+        uint32_t at;
+        std::memcpy(&at, runs + size_t(l) * 4, 4);
+        const uint8_t* p = runs + at;
+        const int32_t count = get16(p);
+        p += 2;
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t column = get16(p), word = get16(p + 2);
+            const int32_t n = word & 0x7FFF;
+            const bool fill = (word & 0x8000) != 0;
+            p += 4;
+            if (column + n > kRunChunkLimit) return {};
+            for (int32_t from = 0; from < n; from += RLE_MAX_RUN) {
+                const int32_t length = std::min(RLE_MAX_RUN, n - from);
+                heads.push_back(uint32_t(l) | uint32_t(column + from) << 12 |
+                                uint32_t(length - 1) << 24 | (fill ? 1u << 31 : 0u));
+                // A fill's one pixel stands again for each of its chunks.
+                const uint8_t* from_pixel = fill ? p : p + size_t(from) * 2;
+                pixels.insert(pixels.end(), from_pixel,
+                              from_pixel + (fill ? 2 : size_t(length) * 2));
+            }
+            p += fill ? 2 : size_t(n) * 2;
+        }
+    }
+    std::vector<uint8_t> out = std::move(firsts);
+    const auto* head_bytes = reinterpret_cast<const uint8_t*>(heads.data());
+    out.insert(out.end(), head_bytes, head_bytes + heads.size() * 4);
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    // A chunk's pixels are read 32 at a time whatever its length.
+    out.insert(out.end(), size_t(RLE_MAX_RUN) * 2, uint8_t(0));
+    return out;
+}

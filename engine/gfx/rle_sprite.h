@@ -51,7 +51,8 @@ struct RleSprite {
     const uint8_t* half = nullptr;
     // At full size, a 16-bit image's run form (rle_run_form).
     const uint8_t* runs = nullptr;
-    // At full size, a palette image's chunk form (rle_palette_chunks), for the wide blitter.
+    // At full size, for the wide blitters, a palette image's chunk form (rle_palette_chunks) or
+    // a 16-bit image's (rle_run_chunks): `checked_pixel_bytes` says which.
     const uint8_t* chunks = nullptr;
 };
 
@@ -203,3 +204,27 @@ std::vector<uint8_t> rle_half_spans(std::span<const uint8_t> data, int32_t width
 // not hold `height` whole lines of at most `width` pixels (`checked`: it is known to).
 std::vector<uint8_t> rle_run_form(std::span<const uint8_t> data, int32_t width, int32_t height,
                                   bool checked = false);
+
+// The chunk form of a 16-bit image, made from its run form (`runs`, of `height` lines) for a
+// blitter that draws up to 32 pixels a step. A building's line holds a few runs of a few to 32
+// pixels, and a loop over each line's runs, a copy or fill of a length known only at the run,
+// mispredicts on nearly every run; here every run is cut into chunks of at most 32 pixels and all
+// of the image's chunks stand in one list in line order, so that the lines the clip keeps are
+// drawn in one loop, a chunk a step. Layout: for each line and one past the last, the 32-bit
+// number of the line's first chunk and then that of its first pixel; then each chunk as a 32-bit
+// word: its line (the low 12 bits), its column (the next 12), its length less one (the next 5) and
+// whether it is a fill (the top bit); then the chunks' pixels one after another (one for a fill,
+// as many as it is long for a copy), and 32 pixels more. Empty when the image does not fit those
+// fields (lines or columns past 4095).
+std::vector<uint8_t> rle_run_chunks(const uint8_t* runs, int32_t height);
+constexpr int32_t kRunChunkLimit = 4096;
+inline int32_t run_chunk_first(const uint8_t* form, int32_t line) {
+    uint32_t v;
+    std::memcpy(&v, form + size_t(line) * 8, 4);
+    return int32_t(v);
+}
+inline int32_t run_chunk_first_pixel(const uint8_t* form, int32_t line) {
+    uint32_t v;
+    std::memcpy(&v, form + size_t(line) * 8 + 4, 4);
+    return int32_t(v);
+}

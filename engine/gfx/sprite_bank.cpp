@@ -793,6 +793,26 @@ const uint8_t* SpriteBank::run_form(int32_t g, const RleSprite& sprite) const {
     return prepared_form(g, sprite, 2);
 }
 
+const uint8_t* SpriteBank::run_chunk_form(int32_t g, const RleSprite& sprite) const {
+    if (g <= 0 || g >= kMaxImages || sprite.checked_pixel_bytes != 2) return nullptr;
+    std::atomic<const uint8_t*>& made = prepared_forms[size_t(g)][size_t(kChunkFormKind)];
+    if (const uint8_t* form = made.load(std::memory_order_acquire))
+        return form == &no_spans ? nullptr : form;
+    return make_prepared_form(g, kChunkFormKind, [&] {
+        const std::vector<uint8_t> runs =
+            rle_run_form(sprite.data, sprite.width, sprite.height, true);
+        return runs.empty() ? runs : rle_run_chunks(runs.data(), sprite.height);
+    });
+}
+
+void SpriteBank::add_full_size_form(int32_t g, RleSprite& sprite) const {
+    if (wide_blits()) {
+        sprite.chunks = run_chunk_form(g, sprite);
+    } else {
+        sprite.runs = run_form(g, sprite);
+    }
+}
+
 template <class Make>
 const uint8_t* SpriteBank::make_prepared_form(int32_t g, int32_t kind, Make make) const {
     std::atomic<const uint8_t*>& made = prepared_forms[size_t(g)][size_t(kind)];
@@ -849,10 +869,10 @@ const uint8_t* SpriteBank::prepared_form(int32_t g, const RleSprite& sprite, int
 const uint8_t* SpriteBank::palette_chunk_form(int32_t g, const RleSprite& sprite) const {
     if (g <= 0 || g >= kMaxImages || sprite.checked_pixel_bytes != 1 || !sprite.spans)
         return nullptr;
-    std::atomic<const uint8_t*>& made = prepared_forms[size_t(g)][size_t(kPaletteChunkFormKind)];
+    std::atomic<const uint8_t*>& made = prepared_forms[size_t(g)][size_t(kChunkFormKind)];
     if (const uint8_t* form = made.load(std::memory_order_acquire))
         return form == &no_spans ? nullptr : form;
-    return make_prepared_form(g, kPaletteChunkFormKind,
+    return make_prepared_form(g, kChunkFormKind,
                               [&] { return rle_palette_chunks(sprite.spans, sprite.height); });
 }
 
@@ -1018,8 +1038,8 @@ RleSprite SpriteBank::scaled_sprite(int32_t g, const BlitTarget& target, int32_t
     if (target.half_size) {
         sprite.half = half_form(g, sprite, parity);
     } else if (draw_target == 1 && sprite.checked_pixel_bytes == 2) {
-        sprite.runs = run_form(g, sprite);
-    } else if (draw_target == 1 && sprite.spans && wide_palette_spans()) {
+        add_full_size_form(g, sprite);
+    } else if (draw_target == 1 && sprite.spans && wide_blits()) {
         sprite.chunks = palette_chunk_form(g, sprite);
     }
     return sprite;

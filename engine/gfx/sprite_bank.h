@@ -210,11 +210,11 @@ struct SpriteBank {
     mutable uint8_t* palette_span_free = nullptr;  // the unused end of the last block
     mutable size_t palette_span_room = 0;
     // The prepared forms by image and kind (the half forms by column parity, the run form, then
-    // the strip and the diamond half forms by row parity, then a palette image's chunk form),
-    // made and kept as the span forms are, under the same lock; `prepared_images` the images that
-    // have one.
+    // the strip and the diamond half forms by row parity, then the chunk form: a palette
+    // image's or a 16-bit image's, as the image is one or the other), made and kept as the span
+    // forms are, under the same lock; `prepared_images` the images that have one.
     static constexpr int32_t kStripHalfFormKind = 3, kDiamondHalfFormKind = 5;
-    static constexpr int32_t kPaletteChunkFormKind = 7;
+    static constexpr int32_t kChunkFormKind = 7;
     mutable std::array<std::array<std::atomic<const uint8_t*>, 8>, kMaxImages> prepared_forms;
     mutable std::vector<int32_t> prepared_images;
     mutable std::vector<std::unique_ptr<uint8_t[]>> prepared_blocks;
@@ -309,11 +309,12 @@ struct SpriteBank {
 
     // Prepared forms of run-length images, made the first time an image is drawn so, for the
     // blitters to read in place of its runs: at half scale (the zoomed-out map view) its half form
-    // for the column parity drawn (rle_half_spans), at full size a 16-bit image's run form
-    // (rle_run_form). They are kept for as long as the forms made so far take at most
-    // `prepared_form_budget` bytes. Past that no more are made (the images draw from their
-    // run-length data as before) until `trim_prepared_forms` forgets them all: the map view calls
-    // it before a frame, when no band is drawing.
+    // for the column parity drawn (rle_half_spans), at full size a 16-bit image's chunk form
+    // (rle_run_chunks) where the wide blitters draw, else its run form (rle_run_form), and a
+    // palette image's chunk form (rle_palette_chunks). They are kept for as long as the forms
+    // made so far take at most `prepared_form_budget` bytes. Past that no more are made (the
+    // images draw from their run-length data as before) until `trim_prepared_forms` forgets them
+    // all: the map view calls it before a frame, when no band is drawing.
     static constexpr size_t kPreparedFormBytes = size_t(16) << 20;
     size_t prepared_form_budget = kPreparedFormBytes;
     // The half form or the run form of image g's run-length part `sprite` (the image's own, or a
@@ -321,6 +322,11 @@ struct SpriteBank {
     // yet; null when the part was not checked whole as it stands or there is no room.
     const uint8_t* half_form(int32_t g, const RleSprite& sprite, int32_t parity) const;
     const uint8_t* run_form(int32_t g, const RleSprite& sprite) const;
+    // The chunk form (rle_run_chunks) of 16-bit image g's run-length part `sprite`, as run_form.
+    const uint8_t* run_chunk_form(int32_t g, const RleSprite& sprite) const;
+    // Gives the 16-bit part `sprite` of image g the form a full-size draw reads: its chunk form
+    // where the wide blitters draw (wide_blits), else its run form.
+    void add_full_size_form(int32_t g, RleSprite& sprite) const;
     // The chunk form (rle_palette_chunks) of palette image g, whose span form `sprite` carries;
     // null when it has none or there is no room.
     const uint8_t* palette_chunk_form(int32_t g, const RleSprite& sprite) const;

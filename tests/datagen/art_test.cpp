@@ -195,6 +195,40 @@ TEST(Art, TheObjectPanelFramesCarryNoLabel) {
     }
 }
 
+// Pictures a player meets through the menus are drawn as what they stand for, not as the
+// stand-in's numbered box (a box of the file's own tone with its frame number on it): the goals'
+// goods pictures (141 + 2k for each goods kind a goal can name), the trail's gold, the slots'
+// portrait frames, and the hall of fame's side badges and row bars.
+TEST(Art, TheGoalsAndTheHallOfFameDrawPicturesNotNumberedBoxes) {
+    const SpriteFileInfo& info = sprite_file_info(46);
+    const ArtFile icons = draw_sprite_file(info);
+    const auto box_tone = [&info](int f) { return shade555(info.colour, 90 + (f % 4) * 8); };
+    const auto dominant = [](const Canvas16& c) {
+        std::map<uint16_t, int> counts;
+        for (uint16_t p : c.pixels)
+            if (p != CANVAS_KEY) ++counts[p];
+        return std::max_element(counts.begin(), counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    };
+    std::vector<int> frames;
+    for (int kind : {2, 3, 4, 6, 7, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24})
+        frames.push_back(141 + 2 * kind);
+    for (int f : {730, 547, 548, 554, 717, 718, 719, 728, 729, 749, 750})
+        frames.push_back(f);
+    for (int f : frames) {
+        ASSERT_LE(size_t(f), icons.images.size());
+        const Canvas16& c = icons.images[size_t(f - 1)].image;
+        EXPECT_NE(dominant(c), box_tone(f)) << "frame " << f << " is a numbered box";
+    }
+    // The check tells a numbered box: the frame before the goals' first is one.
+    EXPECT_EQ(dominant(icons.images[size_t(141 - 1)].image), box_tone(141));
+    // A goal's picture is its goods' picture, as the market shows them (gold, frame 171).
+    const Canvas16& gold_goal = icons.images[size_t(141 + 2 * 15 - 1)].image;
+    const Canvas16& gold = icons.images[size_t(15 + 98 - 1)].image;
+    EXPECT_EQ(dominant(gold_goal), dominant(gold));
+}
+
 TEST(Art, GlyphsStayWithinTheirFontsLines) {
     // Five fonts of 177 glyphs: ascent (rows above the baseline) and height of each.
     const int ascents[5] = {32, 22, 18, 13, 10}, heights[5] = {46, 32, 27, 20, 16};

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "tools/datagen/text_sources.h"
 
 namespace {
@@ -93,6 +97,44 @@ TEST(TextSources, SwitchAndPageLabelsNameWhatTheyStandFor) {
         EXPECT_NE(texts[size_t(c.group)][c.index].find(c.word), std::string::npos)
             << c.group << "." << c.index << " reads \"" << texts[size_t(c.group)][c.index] << "\"";
     }
+}
+
+// The computer lords' lines (group 231, lord b's message c at 34 (b - 1) + c): each lord has 33
+// lines of his own, none a stand-in "message" label, and the row between two lords' blocks is the
+// only filler, so no block is shifted onto its neighbour's messages.
+TEST(TextSources, EveryLordSaysALineOfHisOwnForEachMessage) {
+    TextSources texts;
+    TextSourceError error;
+    ASSERT_TRUE(load_text_sources(texts, error));
+    const std::vector<std::string>& lines = texts[231];
+    ASSERT_EQ(lines.size(), 34u * 16 + 1);
+    const std::string filler = " says nothing";
+    for (size_t lord = 1; lord <= 16; ++lord) {
+        std::set<std::string> own;
+        for (size_t message = 1; message <= 33; ++message) {
+            const std::string& line = lines[34 * (lord - 1) + message];
+            EXPECT_EQ(line.find("message"), std::string::npos)
+                << lord << "/" << message << ": " << line;
+            EXPECT_FALSE(line.ends_with(filler)) << lord << "/" << message << ": " << line;
+            own.insert(line);
+        }
+        EXPECT_EQ(own.size(), 33u) << "lord " << lord << " says one line for two messages";
+        EXPECT_TRUE(lines[34 * lord].ends_with(filler)) << "after lord " << lord;
+    }
+}
+
+// The twenty quick-chat taunts (group 93), which players and the lords in reply say, are each a
+// line of its own, not a numbered stand-in.
+TEST(TextSources, TheQuickChatTauntsAreWritten) {
+    TextSources texts;
+    TextSourceError error;
+    ASSERT_TRUE(load_text_sources(texts, error));
+    const std::vector<std::string>& taunts = texts[93];
+    ASSERT_EQ(taunts.size(), 21u);
+    const std::set<std::string> distinct(taunts.begin() + 1, taunts.end());
+    EXPECT_EQ(distinct.size(), 20u);
+    for (const std::string& line : distinct)
+        EXPECT_EQ(line.find("Chat line"), std::string::npos) << line;
 }
 
 TEST(TextSources, Utf8BecomesUtf16Units) {

@@ -9,11 +9,13 @@
 
 #include "engine/files/file_manager.h"
 #include "frontend/hall_of_fame.h"
+#include "frontend/hall_of_fame_view.h"
 #include "net/end_game_statistics.h"
 #include "net/net_session.h"
 #include "platform/os.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tools/datagen/art.h"
 
 namespace hall_of_fame_test {
 
@@ -186,5 +188,51 @@ TEST_F(HallOfFameTest, TheViewFiltersAndSortsByItsColumns) {
 }
 
 }  // namespace
+
+// A record's players stand in its row as the art draws them: each portrait within the row's
+// 44 pixels, after the side badge and before the outcome's mark, none over another (eight
+// players close up; teams apart), a lord's face on his slot's frame and a fallen lord's mark on
+// his portrait.
+TEST_F(HallOfFameTest, ARecordsPlayersStandInItsRowSideBySide) {
+    const ArtFile icons = draw_sprite_file(sprite_file_info(46));
+    struct Box {
+        int32_t x, y, w, h;
+    };
+    const auto box = [&icons](const RecordPicture& p) {
+        const Canvas16& c = icons.images[size_t(p.frame - 1)].image;
+        return Box{p.x, p.y, c.width, c.height};
+    };
+    const auto inside = [](const Box& a, const Box& b) {
+        return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
+    };
+    constexpr int32_t x = 100, y = 200;
+    const Box row{x + 249 + 36, y, 641 - 249 - 36, 44};
+    HallOfFameRecord eight = record(100);
+    eight.player_count = 8;
+    for (int32_t p = 1; p <= 8; ++p)
+        eight.lords[size_t(p)] = p == 1 ? 0 : p + 7;
+    eight.statistics.lord_death_date[3] = 5;
+    HallOfFameRecord teams = record(100);
+    teams.player_count = 3;
+    teams.teams = {0, 1, 2, 1};
+    teams.lords = {0, 0, 4, 16};
+    for (const HallOfFameRecord* r : {&eight, &teams}) {
+        SCOPED_TRACE(r->player_count);
+        std::vector<Box> portraits;
+        Box last{};
+        for (const RecordPicture& p : record_player_pictures(*r, x, y)) {
+            const Box b = box(p);
+            EXPECT_TRUE(inside(b, row)) << "frame " << p.frame << " at " << p.x;
+            if (p.frame >= 720 && p.frame <= 727) {
+                portraits.push_back(last = b);
+            } else {
+                EXPECT_TRUE(inside(b, last)) << "frame " << p.frame << " lies on its portrait";
+            }
+        }
+        ASSERT_EQ(portraits.size(), size_t(r->player_count));
+        for (size_t i = 1; i < portraits.size(); ++i)
+            EXPECT_LE(portraits[i - 1].x + portraits[i - 1].w, portraits[i].x) << i;
+    }
+}
 
 }  // namespace hall_of_fame_test

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/win_main.h"
 #include "engine/core/random_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/gfx/display.h"
 #include "engine/input/input.h"
+#include "engine/text/text_resources.h"
 #include "frontend/front_end_menus.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_setup_view.h"
@@ -20,6 +22,7 @@
 #include "frontend/setup_panels.h"
 #include "frontend/setup_rules.h"
 #include "frontend/trail_views.h"
+#include "net/diplomacy.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "net/network_game_hooks.h"
@@ -27,12 +30,17 @@
 #include "platform/os.h"
 #include "platform/screen.h"
 #include "rules/game_session.h"
+#include "rules/game_tick.h"
 #include "rules/players.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/frontend/setup_view_fixture.h"
 #include "tests/support/scripted_peers.h"
 #include "tests/support/setup_packets.h"
+#include "tools/datagen/data_set.h"
+#include "tools/datagen/text_sources.h"
+#include "ui/announcement_queue.h"
 #include "ui/confirm_box.h"
+#include "ui/diplomacy_panels.h"
 #include "ui/load_list.h"
 #include "ui/network_game_panels.h"
 #include "ui/overlays.h"
@@ -671,4 +679,76 @@ TEST_F(SkirmishFlowTest, TheNetworkMenuAsksForAVoteOrLeaves) {
     EXPECT_EQ(screen_manager.requested_view, VIEW_NETWORK_ENTRY);
     EXPECT_EQ(n.entry_panel, NET_ENTRY_CONNECT);
     EXPECT_EQ(front_end_state.player_colour_table[1], 1);
+}
+
+// A lord in a skirmish answers in his own words: the gift the player's give panel sends reaches
+// him through its chore in the game's turns, and the line he says is his thanks from the game's
+// text table, under his jingle.
+TEST_F(SkirmishFlowTest, ALordThanksForAGiftInHisOwnWords) {
+    ASSERT_TRUE(datagen::write_text_table(folder_.path()));
+    text_resources.load_language();
+    TextSources texts;
+    TextSourceError error;
+    ASSERT_TRUE(load_text_sources(texts, error));
+    constexpr int32_t kWolf = 4, kThanks = 15;
+    const std::string thanks = texts[kLordTextGroup][34 * (kWolf - 1) + kThanks];
+    ASSERT_EQ(thanks.find("message"), std::string::npos) << thanks;
+
+    // The Wolf on the player's team (gifts go to allies), the Rat against them, on a map of
+    // three starts.
+    write_generated("Highlands", "Highlands");
+    enter_skirmish_setup();
+    click(kSetupAddLordButton);
+    click_lord(kWolf);
+    click_lord(1);
+    click_in_panel(kLordCloseX, kLordCloseY, 90, 28);
+    frames(1);
+    ASSERT_EQ(net_session.computer_slots[2], kWolf);
+    click(kSetupTeamsButton);
+    ASSERT_EQ(panel_manager.open_id, PANEL_TEAMS);
+    for (int32_t r : {1, 2})
+        click_in_panel(kTeamRowX, kTeamRowY + kTeamRowStep * (r - 1), kTeamRowWidth,
+                       kTeamRowHeight);
+    click_in_panel(384, 334, 160, 30);  // done
+    ASSERT_EQ(net_session.slot_teams[1], net_session.slot_teams[2]);
+    ASSERT_NE(net_session.slot_teams[1], net_session.slot_teams[3]);
+    for (int32_t row = 0; row < 3 && std::string(game_setup.map_name.data()) != "Highlands"; ++row)
+        click(kSetupMapRow, 0, 20 * row);
+    ASSERT_STREQ(game_setup.map_name.data(), "Highlands");
+    click(kSetupStartButton);
+    settle();
+    screen_manager.apply_pending_switch();
+    ASSERT_EQ(screen_manager.current_view, VIEW_GAME);
+
+    // What the announcements showed and queued, gathered as the frames run: a turn's chores and
+    // tick, then the frame loop's pass (its clock stands still in a test, so it runs no turn).
+    std::vector<std::string> said;
+    const auto note = [&said](const char* text) {
+        if (text && *text && (said.empty() || said.back() != text)) said.emplace_back(text);
+    };
+    const auto play = [&](int32_t passes) {
+        for (int32_t i = 0; i < passes; ++i) {
+            advance_ms(25);
+            net_session.run_due_chores();
+            run_game_tick();
+            run_loop_pass();
+            note(announcement_queue.text);
+            for (int32_t q = 0; q < announcement_queue.count; ++q)
+                note(announcement_queue.queued_text[size_t(q)]);
+        }
+    };
+    display.active = 1;
+    display.suspended = 0;
+    const int32_t turn = game_session.turn;
+    play(200);  // the keeps' households and the start goods come out
+    ASSERT_GT(game_session.turn, turn) << "the game runs";
+    said.clear();
+    DiplomacyPanels& d = diplomacy_panels;
+    d.goods_button = kGoodsButtons;  // gold
+    d.amount = 100;
+    ASSERT_GE(players[1].goods[GOODS_GOLD], 100);
+    ASSERT_EQ(give_offer(2), OfferRefusal::sent);
+    play(200);
+    EXPECT_EQ(net_session.goods_received[2], 100) << "the gift's chore came due";
+    EXPECT_EQ(said, std::vector<std::string>{thanks});
 }

@@ -301,8 +301,11 @@ TEST_F(MapViewBandsTest, ADrawReachingPastTheBandsIsDrawnWholeThenAllowedFor) {
 // those the last frame did not draw). Fires are left out here: with fires in view, which are
 // thinned depends on the cells before them, and every row is walked whole. The frames are the
 // frames drawn whole: as they were, after the view scrolls, and when a low tile far off a band
-// becomes the tallest tower, which sends the frame back to be drawn whole once.
+// becomes the tallest tower, which sends the frame back to be drawn whole once. The bands meet
+// at even rows: which rows are far off a band depends on where it begins, and the bands of a
+// frame drawn in the game move toward equal drawing times, by the processor time each band took.
 TEST_F(MapViewBandsTest, ABandWalksTheRowsFarOffItOnlyForTheCellsThatReachFar) {
+    map_view.even_bands = 1;
     fly_table.clear_flies();
     std::fill(world_map.fly_head_layer.begin(), world_map.fly_head_layer.end(), 0);
     for (int32_t row = 1; row < 900; ++row)
@@ -334,8 +337,10 @@ TEST_F(MapViewBandsTest, ABandWalksTheRowsFarOffItOnlyForTheCellsThatReachFar) {
         map_view.scroll_x += 3 * kMapCellWidth;
         same_as_whole("scrolled three cells", 0);
         same_as_whole("the next frame", 0);
-        // A bare tile on the lowest ground in the view's lowest rows, far below the bands above.
+        // A bare tile on the lowest ground in the view's lowest band, a few rows below where the
+        // band begins, far below the bands above.
         const int32_t clip_rows = (display.height - kPanelRows) * (zoom ? 2 : 1);
+        const int32_t last_band = int32_t(int64_t(clip_rows) * 3 / 4) & ~1;
         auto low_tile = [&] {
             for (int32_t t = 1; t < kTileCount; ++t) {
                 int32_t x = 0, row_y = 0;
@@ -343,7 +348,7 @@ TEST_F(MapViewBandsTest, ABandWalksTheRowsFarOffItOnlyForTheCellsThatReachFar) {
                     world_map.tile_gfx_layer[size_t(t)] < land + 4 &&
                     world_map.height_layer[size_t(t)] == 8 &&
                     world_map.chimp_head_layer[size_t(t)] == 0 &&
-                    map_view.tile_cell_position(t, x, row_y) && row_y > clip_rows * 3 / 4 &&
+                    map_view.tile_cell_position(t, x, row_y) && row_y >= last_band + 8 &&
                     row_y < clip_rows - 16 && x > 200 && x < display.width - 200)
                     return t;
             }

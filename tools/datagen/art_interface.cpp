@@ -91,12 +91,17 @@ void team_badge(Canvas16& c, int f) {
 
 // A slot's shield in the slot's colour (the colour the slot has until a game deals them anew,
 // as the minimap and the set-up's start marks show it), with the slot's number on it.
-void slot_shield(Canvas16& c, int slot) {
+uint16_t slot_colour(int slot) {
     constexpr uint16_t kMinimapColours[9] = {0x7356, 0x7D08, 0x01FF, 0x7F08, 0x7FE0,
                                              0x741D, 0x0000, 0x03FF, 0x03E0};
-    // Black would vanish in its outline: that slot's shield is a dark grey.
-    uint16_t colour = kMinimapColours[DEFAULT_COLOUR_PALETTE_MAP[size_t(std::clamp(slot, 0, 8))]];
-    if (colour == 0) colour = rgb555(70, 70, 70);
+    // Black would vanish in its outline: that slot's is a dark grey.
+    const uint16_t colour =
+        kMinimapColours[DEFAULT_COLOUR_PALETTE_MAP[size_t(std::clamp(slot, 0, 8))]];
+    return colour == 0 ? rgb555(70, 70, 70) : colour;
+}
+
+void slot_shield(Canvas16& c, int slot) {
+    const uint16_t colour = slot_colour(slot);
     const int w = c.width, h = c.height;
     const int xs[] = {0, w - 1, w - 1, w / 2, 0}, ys[] = {0, 0, h * 5 / 9, h - 1, h * 5 / 9};
     c.fill_polygon(xs, ys, 5, BLACK);
@@ -166,6 +171,59 @@ void ration_plate(Canvas16& c, int f) {
         c.fill_ellipse(8 + i * 9, c.height - 14 - (i % 2) * 5, 5, 4, rgb555(200, 150, 70));
 }
 
+// The goods pictures the goals and the scenario's goods lists show: frame 141 + 2k for goods
+// kind k.
+bool is_goal_goods_frame(int f) {
+    return f >= 143 && f <= 189 && f % 2 == 1;
+}
+
+bool is_record_bar_frame(int f) {
+    return f == 728 || f == 729 || f == 749 || f == 750;
+}
+
+// A slot's portrait frame (546 + slot): a border in the slot's colour round a dark ground, on
+// which the lord's portrait or the player's face is laid.
+void portrait_frame(Canvas16& c, int slot) {
+    const uint16_t colour = slot_colour(slot);
+    c.fill_rect(0, 0, c.width, c.height, BLACK);
+    c.fill_rect(1, 1, c.width - 2, c.height - 2, colour);
+    c.fill_rect(4, 4, c.width - 8, c.height - 8, rgb555(30, 28, 26));
+}
+
+// The side badges of the hall of fame: a plain frame (719) under a side's sign, a red cross on
+// white for the European side (717), a gold crescent on green for the Arabian (718); the signs
+// leave the frame's rim showing.
+void side_badge(Canvas16& c, int f) {
+    const int w = c.width, h = c.height;
+    if (f == 719) {
+        bevel_box(c, 0, 0, w, h, rgb555(90, 80, 60));
+        return;
+    }
+    const bool arabian = f == 718;
+    const uint16_t ground = arabian ? rgb555(40, 120, 60) : rgb555(235, 232, 220);
+    const int xs[] = {3, w - 4, w - 4, w / 2, 3}, ys[] = {3, 3, h * 3 / 5, h - 4, h * 3 / 5};
+    c.fill_polygon(xs, ys, 5, ground);
+    if (arabian) {
+        c.fill_ellipse(w / 2, h / 2 - 2, 8, 8, rgb555(240, 200, 60));
+        c.fill_ellipse(w / 2 + 4, h / 2 - 4, 7, 7, ground);
+    } else {
+        c.fill_rect(w / 2 - 2, 6, 4, h - 14, rgb555(200, 40, 40));
+        c.fill_rect(7, h / 2 - 5, w - 14, 4, rgb555(200, 40, 40));
+    }
+}
+
+// A row's bar in the hall of fame: two tones taking turns down the list (728, 729) and their
+// lit forms under the mouse (749, 750).
+void record_bar(Canvas16& c, int f) {
+    const bool lit = f >= 749;
+    const bool second = f == 729 || f == 750;
+    const uint16_t tone = lit      ? rgb555(95, 90, 70)
+                          : second ? rgb555(50, 55, 75)
+                                   : rgb555(40, 44, 62);
+    c.fill_rect(0, 0, c.width, c.height, tone);
+    c.frame_rect(0, 0, c.width, c.height, shade555(tone, lit ? 150 : 130));
+}
+
 void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
     for (int f = 1; f <= info.frames; ++f) {
         int w = 40, h = 40;
@@ -195,6 +253,11 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
         if (info.number == 46 && f >= 284 && f <= 288) w = 44, h = 36;
         // The mark of a fallen lord in the end-of-game list, between "(" and the date.
         if (info.number == 46 && f == 665) w = h = 16;
+        // The goals' goods pictures, one row of 30 pixels each.
+        if (info.number == 46 && is_goal_goods_frame(f)) w = 32, h = 28;
+        // The hall of fame's side badges and its rows' bars, 47 pixels apart.
+        if (info.number == 46 && f >= 717 && f <= 719) w = 32, h = 36;
+        if (info.number == 46 && is_record_bar_frame(f)) w = 740, h = 44;
         ArtImage image;
         image.image = Canvas16(w, h, CANVAS_KEY);
         Canvas16& c = image.image;
@@ -204,6 +267,16 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
             keep_coin(c, f);
         } else if (info.number == 46 && f >= 284 && f <= 288) {
             ration_plate(c, f);
+        } else if (info.number == 46 && is_goal_goods_frame(f)) {
+            goods_icon(c, (f - 141) / 2);
+        } else if (info.number == 46 && f == 730) {
+            goods_icon(c, 15);  // the trail's starting gold
+        } else if (info.number == 46 && f >= 547 && f <= 554) {
+            portrait_frame(c, f - 546);
+        } else if (info.number == 46 && f >= 717 && f <= 719) {
+            side_badge(c, f);
+        } else if (info.number == 46 && is_record_bar_frame(f)) {
+            record_bar(c, f);
         } else if (info.number == 46 && f == 665) {
             bevel_box(c, 0, 0, w, h, rgb555(70, 70, 75));
             c.fill_rect(w / 2 - 1, 3, 2, h - 6, WHITE);  // a cross

@@ -262,7 +262,7 @@ TEST_P(RleBlitFormats, PaletteSpansDrawAsTheRuns) {
                               Case{4, -3, 0, 40, true, 0}, Case{7, 3, 5, 12, true, 20}}) {
             SCOPED_TRACE(::testing::Message()
                          << "x " << k.x << " y " << k.y << " half " << k.half << " wide " << wide);
-            allow_wide_palette_spans(wide);
+            allow_wide_blits(wide);
             expect_forms_draw_as_runs(80, 20, [&](BlitTarget& t, bool forms) {
                 t.first_row = k.first_row;
                 t.last_row = k.last_row;
@@ -275,7 +275,7 @@ TEST_P(RleBlitFormats, PaletteSpansDrawAsTheRuns) {
                 }
             });
         }
-    allow_wide_palette_spans(true);
+    allow_wide_blits(true);
     // Data that does not hold whole lines has no span form.
     EXPECT_TRUE(rle_palette_spans({data.data(), data.size() / 2}, w, h).empty());
     EXPECT_TRUE(rle_palette_spans(data, w - 5, h).empty());
@@ -286,7 +286,7 @@ TEST_P(RleBlitFormats, PaletteSpansDrawAsTheRuns) {
 // in one register, the third through the whole palette), spans past 32 and 64 pixels cut into
 // chunks, empty lines, top and bottom clips that leave out lines, a band's first row, odd x.
 TEST_P(RleBlitFormats, PaletteChunksDrawAsTheRuns) {
-    if (!wide_palette_spans()) GTEST_SKIP() << "no wide registers";
+    if (!wide_blits()) GTEST_SKIP() << "no wide registers";
     constexpr int32_t w = 70, h = 9;
     struct Image {
         int32_t colours;
@@ -388,75 +388,109 @@ TEST_P(RleBlitFormats, HalfFormsDrawAsTheRuns) {
     EXPECT_TRUE(rle_half_spans(data, 3, 4, 2, 0).empty());
 }
 
-// A 16-bit image drawn at full size from its run form matches the run-length drawing pixel for
-// pixel: copy runs that meet, fills of one colour that meet (past 32 pixels), fills of another
-// colour, fills of one and two pixels between copies, gaps and empty lines; with top and bottom
-// clips, a band's first row, plain and shaded.
+// A 16-bit image drawn at full size from its run form, and from its chunk form (with the wide
+// registers where the processor has them, and a pixel at a time), matches the run-length drawing
+// pixel for pixel: copy runs that meet (past 32 pixels), fills of one colour that meet (past 32
+// and 64), fills of another colour, fills of one and two pixels between copies, gaps and empty
+// lines; with top and bottom clips, a band's first row, plain and shaded.
 TEST_P(RleBlitFormats, RunFormsDrawAsTheRuns) {
-    constexpr int32_t w = 90, h = 7;
-    const Rle rle = Rle()
-                        .copy({1, 2, 3})
-                        .copy({4, 5})
-                        .fill(32, 9)
-                        .fill(20, 9)
-                        .fill(5, 10)
-                        .copy({6})
-                        .fill(2, 11)
-                        .copy({7, 8})
-                        .fill(1, 12)
-                        .skip(3)
-                        .fill(4, 13)
-                        .end()
-                        .end()
-                        .skip(10)
-                        .copy({14, 15, 16, 17})
-                        .fill(3, 18)
-                        .end()
-                        .fill(32, 19)
-                        .fill(32, 19)
-                        .fill(26, 19)
-                        .end()
-                        .skip(40)
-                        .fill(2, 20)
-                        .end()
-                        .copy({21})
-                        .skip(1)
-                        .copy({22})
-                        .end()
-                        .fill(9, 23)
-                        .copy({24, 25})
-                        .end();
+    constexpr int32_t w = 90, h = 8;
+    const Rle rle =
+        Rle()
+            .copy({1, 2, 3})
+            .copy({4, 5})
+            .fill(32, 9)
+            .fill(20, 9)
+            .fill(5, 10)
+            .copy({6})
+            .fill(2, 11)
+            .copy({7, 8})
+            .fill(1, 12)
+            .skip(3)
+            .fill(4, 13)
+            .end()
+            .end()
+            .skip(10)
+            .copy({14, 15, 16, 17})
+            .fill(3, 18)
+            .end()
+            .fill(32, 19)
+            .fill(32, 19)
+            .fill(26, 19)
+            .end()
+            .skip(40)
+            .fill(2, 20)
+            .end()
+            .skip(7)
+            .copy({30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49})
+            .copy({50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69})
+            .end()
+            .copy({21})
+            .skip(1)
+            .copy({22})
+            .end()
+            .fill(9, 23)
+            .copy({24, 25})
+            .end();
     ASSERT_TRUE(rle_is_valid(rle.bytes, w, h, 2));
     const std::vector<uint8_t> form = rle_run_form(rle.bytes, w, h);
     ASSERT_FALSE(form.empty());
     EXPECT_EQ(rle_run_form(rle.bytes, w, h, true), form);
     // The first line: three runs where there were eleven before the gap, then the fill.
     EXPECT_EQ(form[h * 4] | form[h * 4 + 1] << 8, 5);
+    const std::vector<uint8_t> chunks = rle_run_chunks(form.data(), h);
+    ASSERT_FALSE(chunks.empty());
+    // Its fill of 52 pixels is two chunks, each with the fill's one pixel.
+    EXPECT_EQ(run_chunk_first(chunks.data(), 1), 6);
+    EXPECT_EQ(run_chunk_first_pixel(chunks.data(), 1), 15);
+    enum class Form { runs, chunks_wide, chunks_narrow };
     struct Case {
         int32_t x, y, first_row, last_row, band_first, level;
     };
-    for (const Case& k : {Case{2, 1, 0, 12, INT32_MIN / 2, 0}, Case{0, -2, 0, 12, INT32_MIN / 2, 0},
-                          Case{3, 2, 4, 6, INT32_MIN / 2, 0}, Case{1, 0, 0, 12, 3, 0},
-                          Case{4, 3, 0, 12, INT32_MIN / 2, 12}, Case{5, 0, 2, 12, 4, 20}}) {
-        SCOPED_TRACE(::testing::Message() << "x " << k.x << " y " << k.y << " clip " << k.first_row
-                                          << " band " << k.band_first);
-        expect_forms_draw_as_runs(100, 12, [&](BlitTarget& t, bool forms) {
-            t.first_row = k.first_row;
-            t.last_row = k.last_row;
-            t.band_first = k.band_first;
-            RleSprite s = rle.sprite(w, h);
-            s.checked_pixel_bytes = 2;
-            if (forms) s.runs = form.data();
-            if (k.level) {
-                blit_rle_shaded(t, k.x, k.y, s, k.level);
-            } else {
-                blit_rle(t, k.x, k.y, s);
-            }
-        });
-    }
+    for (const Form f : {Form::runs, Form::chunks_wide, Form::chunks_narrow})
+        for (const Case& k :
+             {Case{2, 1, 0, 12, INT32_MIN / 2, 0}, Case{0, -2, 0, 12, INT32_MIN / 2, 0},
+              Case{3, 2, 4, 6, INT32_MIN / 2, 0}, Case{1, 0, 0, 12, 3, 0},
+              Case{4, 3, 0, 12, INT32_MIN / 2, 12}, Case{5, 0, 2, 12, 4, 20}}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "form " << int(f) << " x " << k.x << " y " << k.y << " clip "
+                         << k.first_row << " band " << k.band_first);
+            allow_wide_blits(f != Form::chunks_narrow);
+            expect_forms_draw_as_runs(100, 12, [&](BlitTarget& t, bool forms) {
+                t.first_row = k.first_row;
+                t.last_row = k.last_row;
+                t.band_first = k.band_first;
+                RleSprite s = rle.sprite(w, h);
+                s.checked_pixel_bytes = 2;
+                if (forms && f == Form::runs) s.runs = form.data();
+                if (forms && f != Form::runs) s.chunks = chunks.data();
+                if (k.level) {
+                    blit_rle_shaded(t, k.x, k.y, s, k.level);
+                } else {
+                    blit_rle(t, k.x, k.y, s);
+                }
+            });
+        }
+    allow_wide_blits(true);
     // Data that does not hold whole lines has no run form.
     EXPECT_TRUE(rle_run_form({rle.bytes.data(), rle.bytes.size() / 2}, w, h).empty());
     EXPECT_TRUE(rle_run_form(rle.bytes, 40, h).empty());
+    // Lines or columns past what a chunk's fields hold: no chunk form.
+    const Rle tall_line = Rle().fill(2, 5).end();
+    Rle tall;
+    for (int32_t i = 0; i < kRunChunkLimit + 1; ++i)
+        tall.bytes.insert(tall.bytes.end(), tall_line.bytes.begin(), tall_line.bytes.end());
+    const std::vector<uint8_t> tall_runs = rle_run_form(tall.bytes, 2, kRunChunkLimit + 1);
+    ASSERT_FALSE(tall_runs.empty());
+    EXPECT_TRUE(rle_run_chunks(tall_runs.data(), kRunChunkLimit + 1).empty());
+    EXPECT_FALSE(rle_run_chunks(tall_runs.data(), kRunChunkLimit).empty());
+    Rle wide = Rle();
+    for (int32_t i = 0; i < kRunChunkLimit / 32; ++i)
+        wide.skip(32);
+    wide.fill(3, 5).end();
+    const std::vector<uint8_t> wide_runs = rle_run_form(wide.bytes, kRunChunkLimit + 3, 1);
+    ASSERT_FALSE(wide_runs.empty());
+    EXPECT_TRUE(rle_run_chunks(wide_runs.data(), 1).empty());
 }
 
 TEST(PaletteSlot, SwapStaysInsideTheDraw) {
