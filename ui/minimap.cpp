@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <vector>
 
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
@@ -19,6 +21,7 @@
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
 #include "world/logic_bits.h"
+#include "world/map_rows.h"
 #include "world/world_map.h"
 
 Minimap minimap;
@@ -318,6 +321,40 @@ void put(const BlitTarget& t, int32_t x, int32_t y, uint16_t c, int32_t right, i
     t.row(y)[x] = to_target(c, t.pixel_format);
 }
 
+// The grid row and cell that show a tile in the view's rotation: the inverse of how the view's
+// grids are laid out, checked against the grid itself. False when no cell shows it.
+bool grid_place(int32_t tile, int32_t& r, int32_t& k) {
+    const int32_t y = map_rows.tile_y_of(tile), x = map_rows.tile_x_in_row(tile, y);
+    switch (world_map.view_rotation) {
+        case 0:
+            r = x + y - 199, k = x - (r >> 1);
+            break;
+        case 6:
+            r = x - y + 200, k = 399 - (r >> 1) - y;
+            break;
+        case 4:
+            r = 599 - x - y, k = 399 - (r >> 1) - x;
+            break;
+        default:
+            r = y - x + 200, k = y - (r >> 1);
+            break;
+    }
+    return grid_row(r).tile(k) == tile;
+}
+
+// A window cell that may show a dot: the first chimp of its tile, or in half size of the tile in
+// the grid row below it.
+struct DotCell {
+    int32_t g, i;   // the window's grid row and column, as the dots count them
+    int32_t below;  // 1 when the chimp stands in the row below
+    int32_t row;
+    bool operator<(const DotCell& o) const {
+        return g != o.g ? g < o.g : i != o.i ? i < o.i : below < o.below;
+    }
+};
+
+std::vector<DotCell> dot_cells;
+
 void draw_dots(const BlitTarget& t, int32_t dot_x, int32_t y, int32_t flags, int32_t right,
                int32_t bottom) {
     const MinimapWindow& m = minimap_window;
@@ -326,31 +363,46 @@ void draw_dots(const BlitTarget& t, int32_t dot_x, int32_t y, int32_t flags, int
     const int32_t across = (m.width / m.cell_w) * k, down = (m.height / m.cell_h) * k;
     const int32_t first_row = 2 * (m.window_row / 2);
     note_chimp_tiles();
-    for (int32_t g = 0, r = 0; g < down; ++g, r += m.cell_h) {
-        if (half && (r & 1)) continue;
-        const int32_t r_grid = first_row + g;
-        const int32_t o = (r_grid & 1) ? 0 : m.cell_w / 2;
-        const GridRow cells = grid_row(r_grid);
-        const GridRow below = half ? grid_row(r_grid + 1) : GridRow{};
-        for (int32_t i = 0; i < across + 2; ++i) {
-            const int32_t col = m.window_col - 1 + i;
-            int32_t row = first_chimp(cells.tile(col));
-            if (row == 0 && half) row = first_chimp(below.tile(col));
-            uint16_t colour;
-            if (row == 0 || !dot_colour(row, colour)) continue;
-            const int32_t p = o + (i - 2) * m.cell_w;
-            if (!half) {
-                for (int32_t c = 0; c < m.cell_w; ++c)
-                    if (p + c >= 0 && p + c < across * m.cell_w)
-                        for (int32_t dy = 0; dy < m.cell_h; ++dy)
-                            put(t, dot_x + p + c, y + r + dy, colour, right, bottom);
-                continue;
-            }
-            for (int32_t q = p + (p & 1); q < p + m.cell_w; q += 2)
-                if (q >= 0 && q < across * m.cell_w)
-                    for (int32_t dy = 0; dy < m.cell_h; ++dy)
-                        put(t, dot_x + q / 2, y + (r + dy) / 2, colour, right, bottom);
+    // The cells are found from the few tiles that hold chimps rather than by looking at every
+    // cell of the window. A grid row g is drawn unless it falls on an odd pixel row in half size.
+    const auto drawn_row = [&](int32_t g) {
+        return g >= 0 && g < down && !(half && ((g * m.cell_h) & 1));
+    };
+    dot_cells.clear();
+    for (size_t w = 0; w < chimp_tiles.size(); ++w)
+        for (uint64_t bits = chimp_tiles[w]; bits != 0; bits &= bits - 1) {
+            const int32_t tile = int32_t(w * 64) + std::countr_zero(bits);
+            int32_t r = 0, col = 0;
+            if (!grid_place(tile, r, col)) continue;
+            const int32_t i = col - m.window_col + 1;
+            if (i < 0 || i >= across + 2) continue;
+            const int32_t row = first_chimp(tile);
+            if (row == 0) continue;
+            const int32_t g = r - first_row;
+            if (drawn_row(g)) dot_cells.push_back({g, i, 0, row});
+            if (half && drawn_row(g - 1)) dot_cells.push_back({g - 1, i, 1, row});
         }
+    std::sort(dot_cells.begin(), dot_cells.end());
+    for (size_t n = 0; n < dot_cells.size(); ++n) {
+        const DotCell& cell = dot_cells[n];
+        // A cell's own tile comes before the one below it.
+        if (n > 0 && dot_cells[n - 1].g == cell.g && dot_cells[n - 1].i == cell.i) continue;
+        uint16_t colour;
+        if (!dot_colour(cell.row, colour)) continue;
+        const int32_t r = cell.g * m.cell_h;
+        const int32_t o = ((first_row + cell.g) & 1) ? 0 : m.cell_w / 2;
+        const int32_t p = o + (cell.i - 2) * m.cell_w;
+        if (!half) {
+            for (int32_t c = 0; c < m.cell_w; ++c)
+                if (p + c >= 0 && p + c < across * m.cell_w)
+                    for (int32_t dy = 0; dy < m.cell_h; ++dy)
+                        put(t, dot_x + p + c, y + r + dy, colour, right, bottom);
+            continue;
+        }
+        for (int32_t q = p + (p & 1); q < p + m.cell_w; q += 2)
+            if (q >= 0 && q < across * m.cell_w)
+                for (int32_t dy = 0; dy < m.cell_h; ++dy)
+                    put(t, dot_x + q / 2, y + (r + dy) / 2, colour, right, bottom);
     }
 }
 

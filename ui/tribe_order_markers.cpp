@@ -122,6 +122,12 @@ void draw_tribe_order_markers(int32_t tribe) {
 }
 
 void draw_local_tribe_order_markers() {
-    for (int32_t row = 1; row < kTribeRows; ++row)
+    // The records are far apart and most are free: the state of the ones a few rows on is asked
+    // for while this one is looked at.
+    constexpr int32_t kAhead = 8;
+    for (int32_t row = 1; row < kTribeRows; ++row) {
+        if (row + kAhead < kTribeRows)
+            __builtin_prefetch(&tribe_table.rows[size_t(row + kAhead)].state);
         draw_tribe_order_markers(row);
+    }
 }

@@ -625,6 +625,23 @@ bool step_state(FlyTable& t, int32_t row) {
 
 }  // namespace
 
+namespace {
+
+// Most rows in use each tick move on their tile (the mist drifting, the flags settling): their
+// tile's chain head, logic word and play-area byte are read from three layers the drawing has
+// pushed out of the cache since the last tick. They are asked for a few rows ahead.
+constexpr int32_t kRowsAhead = 12;
+
+void ask_for_tile_lines(const Fly& f) {
+    if (f.state == FLY_STATE_FREE || f.tile <= 0 || f.tile >= kTileCount) return;
+    __builtin_prefetch(&world_map.fly_head_layer[size_t(f.tile)]);
+    __builtin_prefetch(&world_map.logic_layer[size_t(f.tile)]);
+    if (uint32_t(f.tile_x) < uint32_t(kMapWidth) && uint32_t(f.tile_y) < uint32_t(kMapRows))
+        __builtin_prefetch(&map_rows.play_area_mask[size_t(f.tile_y * kMapWidth + f.tile_x)]);
+}
+
+}  // namespace
+
 void FlyTable::update_flies() {
     if (game_session.turn % 10 == 0) free_hint = kReservedFlyRows;
     active_count = 0;
@@ -632,6 +649,8 @@ void FlyTable::update_flies() {
     for (int32_t row = 1; row < high_water && row < kFlyRows; ++row) {
         current_fly_row = row;
         Fly& f = rows[size_t(row)];
+        if (row + kRowsAhead < high_water && row + kRowsAhead < kFlyRows)
+            ask_for_tile_lines(rows[size_t(row + kRowsAhead)]);
         if (f.state == FLY_STATE_FREE) continue;
         ++active_count;
         new_high = row + 1;

@@ -747,6 +747,7 @@ void SpriteBank::commit_gm1(int32_t file, const Gm1Staged& g) {
     gm1_headers[size_t(file)] = g.header;
     if (g.header.type == GM1_TYPE_PALETTE) convert_palette_set_to_565(file);
     pool_used += int32_t(g.copied);
+    ++pictures_placed;
 }
 
 namespace {
@@ -1155,6 +1156,7 @@ void SpriteBank::copy_panel_areas() {
     const auto [ox, oy] = display_hooks.origin();
     const int32_t screen_pitch = display.pitch / 2;
     const ScreenPoint scroll = display_hooks.scroll();
+    const uint16_t key = colour_magenta;
     for (const PanelArea& area : panel_area_sets[size_t(panel_area_set - 1)]) {
         if (area.x == -1) break;
         if (area.x == -2) {
@@ -1164,14 +1166,20 @@ void SpriteBank::copy_panel_areas() {
         display.map_writes.note(scroll.x + ox + area.x, scroll.y + oy + area.y,
                                 scroll.x + ox + area.x + area.width,
                                 scroll.y + oy + area.y + area.height);
-        for (int32_t j = 0; j < area.height; ++j) {
+        // The columns inside both the screen and the map buffer, the same for every row.
+        const int32_t first_sx = std::max({ox + area.x, 0, -scroll.x});
+        const int32_t end_sx =
+            std::min({ox + area.x + area.width, display.width, kMapBufferWidth - scroll.x});
+        for (int32_t j = 0; j < area.height && first_sx < end_sx; ++j) {
             const int32_t sy = oy + area.y + j, my = scroll.y + sy;
             if (sy < 0 || sy >= display.height || my < 0 || my >= kMapBufferHeight) continue;
-            for (int32_t i = 0; i < area.width; ++i) {
-                const int32_t sx = ox + area.x + i, mx = scroll.x + sx;
-                if (sx < 0 || sx >= display.width || mx < 0 || mx >= kMapBufferWidth) continue;
-                const uint16_t pixel = screen[size_t(sy) * size_t(screen_pitch) + size_t(sx)];
-                if (pixel != colour_magenta) map[size_t(my) * kMapBufferWidth + size_t(mx)] = pixel;
+            const uint16_t* from = screen + size_t(sy) * size_t(screen_pitch);
+            uint16_t* to = map + size_t(my) * kMapBufferWidth + size_t(scroll.x + first_sx);
+            // Every pixel is written (the map's own where the key colour is) so that the row is
+            // copied many pixels a step.
+            for (int32_t i = 0; i < end_sx - first_sx; ++i) {
+                const uint16_t pixel = from[first_sx + i];
+                to[i] = pixel != key ? pixel : to[i];
             }
         }
     }

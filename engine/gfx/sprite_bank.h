@@ -176,6 +176,9 @@ struct SpriteBank {
     int32_t tgx_target;  // 0 screen surface, 1 map buffer
     int32_t pool_used;
     int32_t next_image;
+    // Counts the sprite files placed in the pool: an image number and its pixels may mean
+    // another picture once it has moved on.
+    uint32_t pictures_placed = 0;
     int32_t loading_file;
     int32_t screen_first_row, screen_last_row;
     int32_t panel_area_set;

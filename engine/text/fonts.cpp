@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/code_page.h"
 #include "engine/text/font_images.h"
@@ -175,6 +176,31 @@ int32_t FontRecord::draw_line(const char* str, int32_t n, int32_t x, int32_t y, 
     const FontTargetScope target;
     const int32_t start_x = x;
     n = length_of(str, n);
+    if (!t.key_box && !t.key_box_offset && !t.underline) {
+        // Laid out first, then drawn as one line.
+        thread_local std::vector<FontGlyph> glyphs;
+        glyphs.clear();
+        for (int32_t i = 0; i < n; ++i) {
+            const uint8_t ch = uint8_t(str[i]);
+            if (ch < 32) {
+                if (ch == '\n') {
+                    x = start_x;
+                    y += ascent + ascent / 3;
+                }
+                continue;
+            }
+            const int32_t glyph = glyph_of(ch);
+            if (glyph < 0) {
+                x += space_width;
+                continue;
+            }
+            if (x + 5 * space_width > t.clip_left && x < t.clip_right)
+                glyphs.push_back({x, y + ascent, image_base + glyph});
+            x += glyph_width(glyph) + spacing;
+        }
+        font_draw_glyphs(glyphs.data(), int32_t(glyphs.size()), glyph_kind, height, pixel, fade);
+        return x;
+    }
     for (int32_t i = 0; i < n; ++i) {
         const uint8_t ch = uint8_t(str[i]);
         if (ch < 32) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +69,10 @@ int32_t changed_end_row = 0;
 constexpr int32_t kBlockWidth = 64, kBlockHeight = 16;
 int32_t block_columns = 0, block_rows = 0;
 std::vector<uint8_t> changed_blocks;
+// Which blocks of each frame row changed, a bit a block column: a block is sent whole, but only
+// its rows that changed are converted again (the window's pixels keep the rest from the frames
+// before). A frame wider than 64 blocks sets every bit of its changed rows.
+std::vector<uint64_t> changed_row_blocks;
 uint32_t last_shown_ms = 0;
 constexpr uint32_t kStillFrameRepeatMs = 500;
 bool show_every_frame = false;
@@ -78,6 +83,7 @@ bool null_backend() {
 
 void mark_all_changed() {
     std::fill(changed_blocks.begin(), changed_blocks.end(), uint8_t(1));
+    std::fill(changed_row_blocks.begin(), changed_row_blocks.end(), ~uint64_t(0));
     changed_first_row = 0;
     changed_end_row = frame_height;
 }
@@ -119,6 +125,7 @@ std::vector<ScreenChange> changed_rects() {
 
 void clear_changes() {
     std::fill(changed_blocks.begin(), changed_blocks.end(), uint8_t(0));
+    std::fill(changed_row_blocks.begin(), changed_row_blocks.end(), uint64_t(0));
     frame_changed = false;
 }
 
@@ -284,6 +291,7 @@ bool screen_open(int32_t width, int32_t height) {
     block_columns = (width + kBlockWidth - 1) / kBlockWidth;
     block_rows = (height + kBlockHeight - 1) / kBlockHeight;
     changed_blocks.assign(size_t(block_columns) * size_t(block_rows), 1);
+    changed_row_blocks.assign(size_t(height), ~uint64_t(0));
     mark_all_changed();
     frame_changed = true;
     open = true;
@@ -342,7 +350,10 @@ void screen_copy(const uint16_t* source, int32_t source_pitch_bytes, int32_t sx,
             const size_t at = size_t(x - dx), bytes = size_t(end - x) * 2;
             if (std::memcmp(to + at, from + 2 * at, bytes) != 0) {
                 std::memcpy(to + at, from + 2 * at, bytes);
-                blocks[x / kBlockWidth] = 1;
+                const int32_t column = x / kBlockWidth;
+                blocks[column] = 1;
+                changed_row_blocks[size_t(dy + row)] |=
+                    column < 64 ? uint64_t(1) << column : ~uint64_t(0);
             }
             x = end;
         }
@@ -417,8 +428,28 @@ void convert_into(SDL_Surface* surface, uint32_t from, int32_t x, int32_t y, int
                           surface->pitch);
 }
 
-// Shows the composed frame through the window's pixels: the blocks that changed are converted
-// into them and only those are sent; a still frame shown again sends the whole window.
+// Converts the rows of a rectangle of changed blocks that changed, each between the first and the
+// last of its blocks that did.
+void convert_changed_rows(SDL_Surface* surface, uint32_t from, int32_t x, int32_t y, int32_t w,
+                          int32_t h) {
+    const int32_t first_column = x / kBlockWidth, end_column = (x + w - 1) / kBlockWidth + 1;
+    for (int32_t row = y; row < y + h; ++row) {
+        uint64_t bits = changed_row_blocks[size_t(row)];
+        if (end_column < 64) bits &= (uint64_t(1) << end_column) - 1;
+        if (first_column < 64) bits &= ~uint64_t(0) << first_column;
+        if (bits == 0) continue;
+        const int32_t first = std::max(x, std::countr_zero(bits) * kBlockWidth);
+        const int32_t end = std::min(x + w, (64 - std::countl_zero(bits)) * kBlockWidth);
+        if (first_column >= 64 || end_column > 64)
+            convert_into(surface, from, x, row, w, 1);
+        else
+            convert_into(surface, from, first, row, end - first, 1);
+    }
+}
+
+// Shows the composed frame through the window's pixels: the rows of the blocks that changed are
+// converted into them and only those blocks are sent; a still frame shown again sends the whole
+// window.
 void show_through_window() {
     SDL_Window* window = sdl_window();
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
@@ -441,7 +472,7 @@ void show_through_window() {
     for (const ScreenChange& r : changed_rects()) {
         const int32_t rw = std::min(r.x + r.w, w) - r.x, rh = std::min(r.y + r.h, h) - r.y;
         if (rw <= 0 || rh <= 0) continue;
-        convert_into(surface, format, r.x, r.y, rw, rh);
+        convert_changed_rows(surface, format, r.x, r.y, rw, rh);
         sent.push_back({r.x, r.y, rw, rh});
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

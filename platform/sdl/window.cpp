@@ -261,12 +261,18 @@ bool executable_file(const std::string& path) {
     return access(path.c_str(), X_OK) == 0;
 }
 
+// When the window's events were last taken in, in SDL's milliseconds.
+uint32_t last_pump_ms = 0;
+bool pumped = false;
+
 void pump() {
     animate_cursor();
     if (backend != WindowBackend::sdl || !video_started) return;
     SDL_Event e;
     while (SDL_PollEvent(&e))
         translate(e);
+    last_pump_ms = SDL_GetTicks();
+    pumped = true;
 }
 
 }  // namespace
@@ -409,7 +415,12 @@ void clear_messages() {
 }
 
 bool key_is_down(int vk) {
-    pump();
+    // A frame asks for several keys in a row, just after the loop took the events in: each
+    // taking-in asks the window server for news, so the keys read within the same millisecond
+    // share one.
+    if (!pumped || backend != WindowBackend::sdl || !video_started ||
+        SDL_GetTicks() != last_pump_ms)
+        pump();
     return vk >= 0 && vk < 256 && keys[size_t(vk)];
 }
 

@@ -115,6 +115,26 @@ TEST_F(SdlScreenTest, AFrameReachesTheWindowsPixels) {
     EXPECT_EQ(shown(w - 5, 130), (std::array<int, 3>{0, 0, 255}));
     EXPECT_EQ(shown(w / 2, 120), (std::array<int, 3>{0, 255, 0}));
     EXPECT_EQ(shown(11, 120), (std::array<int, 3>{255, 0, 0}));
+
+    // Within the blocks sent, only the rows that changed are converted again, each across the
+    // blocks of its own changes: marks on the rows and in the blocks that did not change stay.
+    // Changes at (10, 200), (100, 203) and (140, 205) make one rectangle of three blocks.
+    for (auto [x, y] : {std::pair{20, 201}, {20, 205}, {130, 200}, {70, 200}, {70, 205}})
+        put_window_pixel(x, y);
+    surface[size_t(200) * size_t(w) + 10] = 0x001F;
+    surface[size_t(203) * size_t(w) + 100] = 0x001F;
+    surface[size_t(205) * size_t(w) + 140] = 0x001F;
+    platform::screen_copy(surface.data(), w * 2, 0, 0, w, h, 0, 0);
+    ASSERT_EQ(platform::screen_changes().size(), 1u);
+    platform::screen_flip();
+    EXPECT_EQ(shown(10, 200), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(shown(100, 203), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(shown(140, 205), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(shown(20, 201), (std::array<int, 3>{0, 255, 0}));   // a row that did not change
+    EXPECT_EQ(shown(20, 205), (std::array<int, 3>{0, 255, 0}));   // before the row's change
+    EXPECT_EQ(shown(130, 200), (std::array<int, 3>{0, 255, 0}));  // after the row's change
+    EXPECT_EQ(shown(70, 200), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(shown(70, 205), (std::array<int, 3>{0, 255, 0}));
 }
 
 // The frame's pixels reach the window's pixels as SDL's own conversion makes them, for every

@@ -88,6 +88,26 @@ TEST_F(SdlWindowTest, AClickActivatesAWindowThatLostTheFocus) {
     EXPECT_EQ(activations(drain()), (std::vector<int32_t>{0, 1, -1}));
 }
 
+// A key is down from its press to its release, read afresh once a millisecond has passed since
+// the window's events were last taken in, and at once after the loop takes them in.
+TEST_F(SdlWindowTest, AKeyIsDownBetweenItsPressAndItsRelease) {
+    drain();
+    auto push_key = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = SDLK_LCTRL;
+        SDL_PushEvent(&e);
+    };
+    EXPECT_FALSE(platform::key_is_down(platform::VK_CONTROL));
+    push_key(SDL_KEYDOWN);
+    SDL_Delay(2);
+    EXPECT_TRUE(platform::key_is_down(platform::VK_CONTROL));
+    EXPECT_TRUE(platform::key_is_down(platform::VK_CONTROL));
+    push_key(SDL_KEYUP);
+    EXPECT_TRUE(platform::message_waiting());
+    EXPECT_FALSE(platform::key_is_down(platform::VK_CONTROL));
+}
+
 // A folder under the test's temporary folder holding the named files; an executable file when
 // `runnable`.
 std::string folder_with(const std::string& name, std::vector<std::string> files, bool runnable) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "chimps/chimp_table.h"
 #include "engine/gfx/draw2d.h"
@@ -221,6 +222,110 @@ TEST_F(MinimapTest, EnginesBlinkAndAnimalsTakeTheNeutralDot) {
     EXPECT_EQ(dot_at_centre(CHIMP_ARCHER, 1, 0), 0x7356);
     EXPECT_NE(dot_at_centre(CHIMP_COW, 0, 0), 0x7B79);
     screen_manager.minimap_switch = 0;
+}
+
+// Each chimp's dot is what a render with that chimp alone adds to the empty window, wherever it
+// stands (the window's edges, off it, both rows of a cell pair), in every turn of the view and at
+// both cell sizes; where two chimps' dots meet in one cell, the one in the cell's own grid row is
+// shown and the one in the row below is not.
+TEST_F(MinimapTest, EachDotIsItsChimpsAloneAndACellsOwnRowComesFirst) {
+    constexpr int32_t kSide = 126;
+    // The grid row holding a tile, found in the view's own grid.
+    auto grid_row_of = [](int32_t t) {
+        for (int32_t p = 0; p < kMapGridCells; ++p)
+            if (map_view.grid_cell(world_map.view_rotation, p) == t)
+                return 2 * (p / kGridPairCells) + (p % kGridPairCells >= 200 ? 1 : 0);
+        return -1;
+    };
+    // The tile one grid row below (the same cell number of the longer row), 0 when none.
+    auto tile_below = [](int32_t t) {
+        for (int32_t p = 0; p < kMapGridCells; ++p)
+            if (map_view.grid_cell(world_map.view_rotation, p) == t) {
+                const int32_t q = p % kGridPairCells < 200 ? p + 200 : p + kGridPairCells - 200;
+                return q < kMapGridCells ? map_view.grid_cell(world_map.view_rotation, q) : 0;
+            }
+        return 0;
+    };
+    for (int32_t size : {400, 160})
+        for (int32_t rotation : {0, 2, 4, 6}) {
+            SCOPED_TRACE(testing::Message() << "map " << size << ", turn " << rotation);
+            MapPainter map(size);
+            rebuild();
+            world_map.set_view_rotation(rotation);
+            std::vector<std::pair<int32_t, int32_t>> spots;  // tile, player
+            srand(unsigned(size + rotation));
+            while (spots.size() < 40) {
+                const int32_t x = 120 + rand() % 160, y = 120 + rand() % 160;
+                if (is_on_diamond(x, y))
+                    spots.push_back({tile(x, y), 1 + int32_t(spots.size()) % 8});
+            }
+            // Cell pairs: a second chimp in the grid row below a chimp.
+            for (size_t n = 0; n < 8; ++n)
+                if (const int32_t b = tile_below(spots[n].first); b != 0)
+                    spots.push_back({b, 1 + (spots[n].second + 3) % 8});
+            auto render = [&](std::vector<std::pair<int32_t, int32_t>> chimps) {
+                chimp_table.clear();
+                for (const auto& [t, player] : chimps) {
+                    const int32_t y = map_rows.tile_y_of(t), x = map_rows.tile_x_in_row(t, y);
+                    if (world_map.chimp_head_layer[size_t(t)] == 0)
+                        add(CHIMP_SPEARMAN, player, 0, 0, x, y);
+                }
+                const BlitTarget screen = screen_surface_target();
+                for (int32_t y = 0; y < kSide + 4; ++y)
+                    std::fill_n(screen.row(y), kSide + 8, uint16_t(0x1234));
+                draw2d.to_map_buffer = 0;
+                minimap_render(0, 0, kSide, kSide, MINIMAP_CENTRED | MINIMAP_HALF, 100, 200,
+                               minimap_cell_w(), minimap_cell_h(), MINIMAP_TO_SCREEN);
+                std::vector<uint16_t> pixels;
+                for (int32_t y = 0; y < kSide + 4; ++y)
+                    pixels.insert(pixels.end(), screen.row(y), screen.row(y) + kSide + 8);
+                return pixels;
+            };
+            const std::vector<uint16_t> empty = render({});
+            std::vector<std::vector<uint16_t>> alone;
+            for (const auto& spot : spots)
+                alone.push_back(render({spot}));
+            const std::vector<uint16_t> all = render(spots);
+            int32_t dotted = 0, shared = 0;
+            for (size_t px = 0; px < all.size(); ++px) {
+                std::vector<size_t> by;
+                for (size_t n = 0; n < spots.size(); ++n)
+                    if (alone[n][px] != empty[px]) by.push_back(n);
+                if (by.empty()) {
+                    EXPECT_EQ(all[px], empty[px]) << "pixel " << px;
+                    continue;
+                }
+                ++dotted;
+                size_t shown = by[0];
+                if (by.size() > 1) {
+                    ++shared;
+                    for (size_t n : by)
+                        if (grid_row_of(spots[n].first) < grid_row_of(spots[shown].first))
+                            shown = n;
+                }
+                EXPECT_EQ(all[px], alone[shown][px]) << "pixel " << px;
+            }
+            // A chimp on a tile that a point of the window stands for has a dot.
+            minimap_window.mouse_over = 1;
+            for (size_t n = 0; n < spots.size(); ++n) {
+                bool pointed = false;
+                for (int32_t y = 0; y < kSide && !pointed; ++y)
+                    for (int32_t x = 0; x < kSide && !pointed; ++x) {
+                        int32_t tx = -1, ty = -1;
+                        pointed =
+                            minimap_point_to_tile(x, y, tx, ty) && tile(tx, ty) == spots[n].first;
+                    }
+                if (pointed) {
+                    EXPECT_NE(alone[n], empty) << "chimp " << n;
+                }
+            }
+            EXPECT_GT(dotted, 10);
+            if (size == 400) {
+                EXPECT_GT(shared, 0);
+            }
+        }
+    world_map.set_view_rotation(0);
+    chimp_table.clear();
 }
 
 TEST_F(MinimapTest, APlayerWithoutAKeepHasNoMarker) {

@@ -685,6 +685,28 @@ TEST_F(SpriteBankTest, PanelAreasBesideTheLayoutOnlyAboveOneMode) {
     }
 }
 
+// An area reaching left of the map buffer copies only its columns inside it: the first set's wide
+// rectangle loses its first columns, the one left of the layout lies wholly outside.
+TEST_F(SpriteBankTest, PanelAreasStopAtTheMapBuffersEdge) {
+    platform::null_screen_offer({{1024, 768}});
+    display.set_video_mode(1, SCREEN_MODE_1024X768);
+    view_control_set.origin_x = display.origin_x;
+    view_control_set.origin_y = display.origin_y;
+    map_view.view_offset_x = -(display.origin_x + 18);
+    map_view.view_offset_y = 20;
+    std::fill(display.screen_surface.begin(), display.screen_surface.end(), uint16_t(0x1111));
+    std::fill(display.map_buffer.begin(), display.map_buffer.end(), uint16_t(0));
+    sprite_bank.set_panel_area_set(3);
+    sprite_bank.copy_panel_areas();
+    const auto copied = std::count(display.map_buffer.begin(), display.map_buffer.end(), 0x1111);
+    EXPECT_EQ(copied, (567 - 18) * 67 + 149 * 16 + 72 * 65 + 22 * 55 + 36 * 11 - 5 * 16);
+    // The first column kept lands at the buffer's left edge.
+    const size_t row = size_t(20 + display.origin_y + 405) * 4056;
+    EXPECT_EQ(display.buffer_pixels[row], 0x1111);
+    EXPECT_EQ(display.buffer_pixels[row + 567 - 18], 0);
+    sprite_bank.clear_panel_area_set();
+}
+
 // The highlighted drawing blends the frame through the overlay frame's blue: a full-blue mask
 // pixel at level L leaves the background L + 1 32nds, which is the shading at level L + 1; level 0
 // writes the frame as it is, a zero mask keeps the background.

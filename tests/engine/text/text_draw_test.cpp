@@ -3,6 +3,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/gfx/display.h"
 #include "engine/gfx/pixel_format.h"
@@ -181,6 +183,76 @@ TEST_F(TextDrawTest, TextGoesToTheMapBufferWhenAsked) {
         for (int32_t x = 10; x < 60; ++x)
             drawn += display.buffer_pixels[size_t(y) * MAP_BUFFER_WIDTH + size_t(x)] != 0;
     EXPECT_GT(drawn, 0);
+}
+
+// A line drawn again over the pixels it was drawn over before comes out as it did; over other
+// pixels it is blended over those. Each case draws over a ground of one colour, in the order
+// given (the same line comes back to grounds it met before), and must give what the first draw
+// over that ground gave. Drawn into the map buffer, each draw notes the same writes.
+TEST_F(TextDrawTest, ALineDrawnAgainComesOutAsOverTheSameGroundBefore) {
+    TextResources& t = text_resources;
+    t.draw_target = 1;
+    MapWrites& writes = display.map_writes;
+    writes.noting = true;
+    writes.everything = false;
+    // A pixel of the ground that the text blends with (set from the first draw).
+    int32_t spot_x = -1, spot_y = -1;
+    constexpr int32_t kX = 30, kY = 40, kW = 160, kH = 40;
+    auto map_row = [](int32_t y) { return display.buffer_pixels + size_t(y) * MAP_BUFFER_WIDTH; };
+    // The box around the text, after drawing it over `ground` (the spot unlike the rest when
+    // `spotted`), and the writes it noted.
+    auto draw_over = [&](uint16_t ground, bool spotted, int32_t colour, int32_t fade) {
+        for (int32_t y = kY - 10; y < kY + kH; ++y)
+            std::fill_n(map_row(y) + kX - 10, kW + 20, ground);
+        if (spotted) map_row(spot_y)[spot_x] = uint16_t(ground ^ 0x0821);
+        writes.rects.clear();
+        t.draw_text_shadowed("Goals 12", kX, kY, 0, colour, 0x000000, FONT_NORMAL, 0, fade);
+        std::vector<uint16_t> box;
+        for (int32_t y = kY - 10; y < kY + kH; ++y)
+            box.insert(box.end(), map_row(y) + kX - 10, map_row(y) + kX + kW + 10);
+        return std::pair{box, writes.rects.size()};
+    };
+    struct Case {
+        uint16_t ground;
+        bool spotted;
+        int32_t colour, fade;
+    };
+    const Case cases[] = {
+        {0x4208, false, kWhite, 0},   {0x4208, false, kWhite, 0},  {0x1234, false, kWhite, 0},
+        {0x4208, false, kWhite, 0},   {0x4208, true, kWhite, 0},   {0x4208, false, kWhite, 0},
+        {0x4208, false, 0xFF0000, 0}, {0x4208, false, kWhite, 12}, {0x4208, false, kWhite, 0},
+        {0x4208, true, kWhite, 0},
+    };
+    std::vector<std::pair<std::vector<uint16_t>, size_t>> first;
+    std::vector<const Case*> seen;
+    for (const Case& c : cases) {
+        const auto drawn = draw_over(c.ground, c.spotted, c.colour, c.fade);
+        EXPECT_GT(drawn.second, 0u);
+        size_t k = 0;
+        while (k < seen.size() && !(seen[k]->ground == c.ground && seen[k]->spotted == c.spotted &&
+                                    seen[k]->colour == c.colour && seen[k]->fade == c.fade))
+            ++k;
+        if (k == seen.size()) {
+            // Every ground, colour and fade gives a picture of its own.
+            for (size_t f = 0; f < first.size(); ++f)
+                EXPECT_FALSE(first[f].first == drawn.first)
+                    << "case " << (&c - cases) << " as " << f;
+            seen.push_back(&c);
+            first.push_back(drawn);
+            for (size_t at = 0; at < drawn.first.size() && spot_x < 0; ++at) {
+                const uint16_t p = drawn.first[at];
+                if (p != c.ground && p != rgb_to_pixel(kWhite) && p != 0) {
+                    spot_x = kX - 10 + int32_t(at % (kW + 20));
+                    spot_y = kY - 10 + int32_t(at / (kW + 20));
+                }
+            }
+            ASSERT_GE(spot_x, 0);
+            continue;
+        }
+        EXPECT_EQ(drawn.first, first[k].first) << "case " << (&c - cases);
+        EXPECT_EQ(drawn.second, first[k].second) << "case " << (&c - cases);
+    }
+    t.draw_target = 0;
 }
 
 TEST_F(TextDrawTest, BigDigitsSkipLeadingZeros) {
