@@ -216,6 +216,8 @@ struct MapView {
     int32_t frames_drawn_in_stacked_slices;
     // Frames drawn whole in bands of which a band walked a row far off it only for its far cells.
     int32_t frames_walked_for_far_cells;
+    // Cells of bare ground the bands of frames drawn whole passed over in the rows about their own.
+    int64_t bare_cells_passed_over;
 
     // Tile overlays; the chain heads are the view's own (by tile index).
     int32_t overlay_count;

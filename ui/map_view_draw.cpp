@@ -918,6 +918,23 @@ bool bare_ground(int32_t t, uint32_t logic, uint16_t flags16) {
            w.preview_layer[i] == 0 && map_view.overlay_heads[i] == 0;
 }
 
+// Whether bare ground on the tile, a cell of the grid row at row_y, draws nothing on the full-size
+// rows first .. last - 1: its diamond and the strip under it are all it draws, unless its picture
+// has a tall part.
+bool bare_ground_clear_of(int32_t t, int32_t row_y, int32_t first, int32_t last) {
+    const WorldMap& w = world_map;
+    const size_t i = size_t(t);
+    const uint32_t logic = w.logic_layer[i];
+    const uint16_t flags16 = w.tile_flags16_layer[i];
+    if (!bare_ground(t, logic, flags16)) return false;
+    const int32_t image = w.tile_gfx_layer[i];
+    if (image_ok(image) && sprite_bank.image_headers[size_t(image)].has_upper_part) return false;
+    const int32_t top = row_y + ((flags16 & 0x20) ? kDrop : 0) - dht(w.height_layer[i]);
+    const int32_t strip = w.display_height_layer[i];
+    const int32_t bottom = top + TERRAIN_TILE_HEIGHT + (strip > 0 && strip < 255 ? strip : 0);
+    return top >= last || bottom <= first;
+}
+
 // Pass 1 of bare ground (bare_ground): the diamond, any tall part of the terrain picture, and the
 // strip.
 void draw_bare_ground(int32_t t, uint32_t logic, uint16_t flags16, int32_t x, int32_t row_y,
@@ -1177,8 +1194,7 @@ void pass_2(int32_t t, int32_t x, int32_t row_y, bool inner) {
         guard_end(structure, 0);
     }
     // A pitch ditch the troops are ordered to fire shows its icon once.
-    if (uint8_t& ditch = map_view.order_ditch_marks[size_t(t)]; ditch != 0) {
-        ditch = 0;
+    if (order_mark_read(map_view.order_ditch_marks[size_t(t)])) {
         if (w.logic_layer[size_t(t)] & LOGIC_PITCH) {
             const int32_t a = 1 + anim_16();
             sprite_bank.draw_image_highlighted(
@@ -1535,9 +1551,7 @@ struct CellReaches {
     // Whether `band` of frame `f`, drawn by columns, passes over tile t, drawn at the left edge
     // x of grid row l.
     bool passes_over(uint32_t f, int32_t t, int32_t l, int32_t x, const DrawBand& band) const {
-        if (passing == 0 || passing != f || band.columns.empty() || !known(t) ||
-            cell[size_t(t)].near_frame == f)
-            return false;
+        if (band.columns.empty() || !drawn_as_measured(f, t)) return false;
         const std::array<int16_t, 4>& r = cell[size_t(t)].reach;
         const int32_t y = 8 + 8 * l;
         return !band.draws_area(y - r[0], y + r[1], x - r[2], x + kMapCellWidth + r[3]);
@@ -1545,6 +1559,11 @@ struct CellReaches {
     bool known(int32_t t) const {
         return valid_since != 0 && !cell.empty() && t > 0 && t < kTileCount &&
                cell[size_t(t)].frame >= valid_since;
+    }
+    // Whether tile t is drawn in frame `f` as when it was measured, so that its drawing lies
+    // within its measure: no change of the frame alters it, and the bands pass over such cells.
+    bool drawn_as_measured(uint32_t f, int32_t t) const {
+        return passing != 0 && passing == f && known(t) && cell[size_t(t)].near_frame != f;
     }
 };
 CellReaches cell_reaches;
@@ -1641,6 +1660,11 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         const bool plain_from_forms = frame.target.half_size && !frame.plan_view &&
                                       v.debug_tile_display == 0 && !some_columns &&
                                       (!band || !band->measures_cells);
+        // A band of a frame drawn whole walks the rows about its own for what their cells draw
+        // into its rows: the bare ground of those not next to them draws nothing there.
+        const bool bare_passed_over =
+            band && band->draws_whole_frame && !band->owns && band->walks[size_t(l)] == kWalksRow &&
+            (row_y >= band->last_row || row_y + TERRAIN_TILE_HEIGHT <= band->first_row);
         for (int32_t i = 0; i < cells; ++i) {
             if (some_columns && (i = band->next_cell_near(l, x0, i)) >= cells) break;
             if (const int32_t q = p + first_col + i; q >= far.first_drawn && q <= far.last_drawn) {
@@ -1667,6 +1691,11 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                 (!band->draws_cell(l, x0 + 32 * i) ||
                  cell_reaches.passes_over(band->frame_number, t, l, x0 + 32 * i, *band)))
                 continue;
+            if (bare_passed_over && t != 0 &&
+                bare_ground_clear_of(t, row_y, band->first_row, band->last_row)) {
+                ++band->bare_cells_passed_over;
+                continue;
+            }
             if (plain_from_forms && i >= 2 && i < cells - 2 && t != 0 &&
                 draw_plain_cell(t, x0 + 32 * i, row_y, l, band, cell_window)) {
                 note_reads(i);
@@ -1682,14 +1711,21 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                 const CellDrawing cell(x0 + 32 * i, t);
                 pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
             }
-            if (some_columns) band->note_cell_drawn(l, x0 + 32 * i);
+            // What it drew beside the band's columns is put back afterwards: as far as the
+            // cell's measure reaches, where it holds, else as far as its row is taken to reach.
+            if (some_columns)
+                band->note_cell_drawn(l, x0 + 32 * i,
+                                      cell_reaches.drawn_as_measured(band->frame_number, t)
+                                          ? &cell_reaches.cell[size_t(t)].reach
+                                          : nullptr);
             note_reads(i);
             // Which cells the later passes visit is noted while the cell's layer words are at
             // hand (no pass changes the words asked about for another tile). A bare cell has
-            // nothing for the second pass.
+            // nothing for the second pass; a pitch ditch has its order icon.
             if (t != 0 && !(w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) &&
                 (w.structure_layer[size_t(t)] != 0 || v.overlay_heads[size_t(t)] != 0 ||
-                 w.preview_layer[size_t(t)] != 0))
+                 w.preview_layer[size_t(t)] != 0 ||
+                 ((w.logic_layer[size_t(t)] & LOGIC_PITCH) && v.order_ditch_marks[size_t(t)] != 0)))
                 second_pass[size_t(second_count++)] = i;
             if (i >= 2 && i < cells - 2 && t != 0 && w.overlay_piece_layer[size_t(t)] != 0)
                 third_pass[size_t(third_count++)] = i;
@@ -1814,6 +1850,19 @@ DrawBand& drawing_band_number(int32_t k) {
     return *bands[size_t(k)];
 }
 
+}  // namespace
+
+void clear_order_marks_read(int32_t bands) {
+    for (int32_t k = 0; k < bands; ++k) {
+        DrawBand& b = drawing_band_number(k);
+        for (uint8_t* mark : b.order_marks_read)
+            *mark = 0;
+        b.order_marks_read.clear();
+    }
+}
+
+namespace {
+
 // The bands the view draws in when it leaves that to the drawing, and the processor time its whole
 // frames took of late (a running mean).
 struct BandsChosen {
@@ -1906,6 +1955,7 @@ void set_band_area(DrawBand& b, const BandRun& run, size_t k) {
     b.allowed_down = &run.down;
     b.allowed_left = &run.left;
     b.allowed_right = &run.right;
+    b.forget_row_spans();
 }
 
 // How far each row is taken to reach this frame: what its neighbours reached last frame, and some.
@@ -2304,6 +2354,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         keep_far_cells(run);
         keep_measures(run);
         drawing_band_number(0).keep(true);
+        clear_order_marks_read(1);
         note_whole_frame_drawn(processor_seconds_since(started), threads);
         return true;
     }
@@ -2340,6 +2391,8 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     const bool reached_within = draw_bands(run, true, &seconds);
     const bool far_held = far_cells_held(run);
     if (walked_for_far_cells(run)) ++v.frames_walked_for_far_cells;
+    for (int32_t k = 0; k < n; ++k)
+        v.bare_cells_passed_over += drawing_band_number(k).bare_cells_passed_over;
     keep_far_cells(run);
     if (!reached_within || !far_held) {
         ++v.frames_redrawn_whole;
@@ -2353,6 +2406,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     keep_measures(run);
     for (int32_t k = 0; k < n; ++k)
         drawing_band_number(k).keep(true);
+    clear_order_marks_read(n);
     double drawing = 0;
     for (const double t : seconds)
         drawing += t;
@@ -2447,8 +2501,8 @@ std::vector<std::pair<int32_t, int32_t>> joined_spans(
     return joined;
 }
 
-// What the cells of a band of slices drew in each slice's rows beside its own columns is the last
-// frame's picture again.
+// What the cells of a band drawn by columns drew in each slice's rows beside its own columns is
+// the last frame's picture again: put back as far as the cells drawn reached.
 void restore_beside_slices(const DrawBand& b, int32_t clip_rows, int32_t scale) {
     for (size_t k = 0; k < b.slices.size() && k < b.drawn_in_slices.size(); ++k) {
         const DrawBand::Slice& slice = b.slices[k];
@@ -2756,34 +2810,9 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     // past them) is the last frame's picture again, as the last present showed it.
     if (!run.columns.empty()) {
         ++v.frames_drawn_in_columns;
-        for (size_t k = 0; k < run.first.size(); ++k) {
-            const std::vector<std::pair<int32_t, int32_t>>& columns = run.columns[k];
-            if (columns.empty()) continue;
-            const DrawBand& b = drawing_band_number(int32_t(k));
-            if (run.slices[k].size() > 1) {
-                restore_beside_slices(b, clip_rows, scale);
-                continue;
-            }
-            // A cell drawn reaches its columns, and its drawing lies within how far its row is
-            // taken to reach: beside the columns no farther than the rows the band walked reach.
-            int32_t beside = 0;
-            for (int32_t l = 0; l < rows; ++l)
-                if (size_t(l) >= b.walks.size() || b.walks[size_t(l)])
-                    beside = std::max(beside,
-                                      run.left[size_t(l)] + kMapCellWidth + run.right[size_t(l)]);
-            const int32_t first = std::max(0, run.first[k]) / scale;
-            const int32_t last = std::min(clip_rows, run.last[k]) / scale;
-            for (size_t c = 0; c < columns.size(); ++c) {
-                const int32_t before = c == 0 ? INT32_MIN / 2 : columns[c - 1].second;
-                const int32_t after =
-                    c + 1 == columns.size() ? INT32_MAX / 2 : columns[c + 1].first;
-                const auto [left, right] = columns[c];
-                display.put_back_map_view_part(
-                    *picture_drawn_over, {first, last, std::max(before, left - beside), left});
-                display.put_back_map_view_part(
-                    *picture_drawn_over, {first, last, right, std::min(after, right + beside)});
-            }
-        }
+        for (size_t k = 0; k < run.first.size(); ++k)
+            if (!run.columns[k].empty())
+                restore_beside_slices(drawing_band_number(int32_t(k)), clip_rows, scale);
     }
     RowFindings& found = row_findings();
     for (int32_t l = 0; l < rows; ++l) {
@@ -2803,6 +2832,7 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
         ++v.frames_redrawn_whole;
         return false;
     }
+    clear_order_marks_read(int32_t(run.first.size()));
     return true;
 }
 

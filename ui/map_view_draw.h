@@ -155,7 +155,11 @@ struct DrawBand {
         int32_t column;
     };
     std::vector<AnimationRead> animation_reads;
-    std::vector<int32_t> previews;  // tiles whose placement preview ends with the frame
+    std::vector<int32_t> previews;           // tiles whose placement preview ends with the frame
+    std::vector<uint8_t*> order_marks_read;  // the order marks this band drew from
+    // Cells of bare ground in the rows about the band's own that it passed over (their drawing
+    // does not reach its rows).
+    int32_t bare_cells_passed_over = 0;
     // By grid row of the frame: the row's cells are walked (kWalksRow), or only those that
     // reached far when the row was last drawn whole (kWalksFarCells), or none (0).
     std::vector<uint8_t> walks;
@@ -212,6 +216,13 @@ struct DrawBand {
     std::vector<Slice> slices;
     // The first slice whose rows end below `top`.
     size_t first_slice_below(int32_t top) const;
+    // The columns of the slices each grid row's drawing may reach, joined: found for a row the
+    // first time they are asked for (forget_row_spans when the band's slices are set).
+    mutable std::vector<std::pair<int32_t, int32_t>> row_spans;
+    mutable std::vector<std::pair<int32_t, int32_t>> row_spans_at;  // by grid row: first, count
+    void forget_row_spans() { row_spans_at.clear(); }
+    // Those of grid row l, for a stack of slices.
+    std::span<const std::pair<int32_t, int32_t>> spans_of_row(int32_t l) const;
     // By slice: the columns the cells drawn reached within the slice's rows, joined where they
     // meet (what lies beside the slice's own columns is to be put back).
     std::vector<std::vector<std::pair<int32_t, int32_t>>> drawn_in_slices;
@@ -226,8 +237,10 @@ struct DrawBand {
     // Whether drawing over the rows top .. bottom - 1 and columns left .. right - 1 meets a part
     // this band draws anew.
     bool draws_area(int32_t top, int32_t bottom, int32_t left, int32_t right) const;
-    // Notes that the cell of grid row l whose left edge is at x was drawn, for a band of slices.
-    void note_cell_drawn(int32_t l, int32_t x);
+    // Notes that the cell of grid row l whose left edge is at x was drawn, for a band drawn by
+    // columns: its drawing reached at most `reach` (up, down, left, right of the cell), or when
+    // null what its row is taken to reach.
+    void note_cell_drawn(int32_t l, int32_t x, const std::array<int16_t, 4>* reach = nullptr);
     // Whether the cell of grid row l whose left edge is at `x` is drawn by this band, by how far
     // its row is taken to reach across.
     bool draws_cell(int32_t l, int32_t x) const;
@@ -330,5 +343,12 @@ void hear_ambient_source(int32_t kind, int32_t sources = 1);
 void count_structure_tile(int32_t row);
 // The placement preview of a tile is shown for one frame.
 void end_preview(int32_t tile);
+// Whether an order mark (MapView::order_structure_marks, order_ditch_marks) is set, for the
+// drawing of its icon. A mark lasts until a frame has drawn from it: drawn in bands, every band
+// that walks its cell draws its part of the icon from it, so it is cleared after the frame
+// (clear_order_marks_read), and stays set for a frame the bands send back to be drawn whole.
+bool order_mark_read(uint8_t& mark);
+// Clears the order marks the first `bands` bands of the frame drew from.
+void clear_order_marks_read(int32_t bands);
 // Notes that a frame ended a preview: the next frame differs, so it is drawn.
 void note_preview_ended();

@@ -263,9 +263,8 @@ void draw_health_bar(const Structure& s, int32_t x, int32_t y) {
 // The highlight mark over a structure, or else its special mark. A single map played as a
 // plain scenario shows neither.
 void draw_marks(int32_t row, const Structure& s, int32_t x, int32_t y) {
-    uint8_t& ordered = map_view.order_structure_marks[size_t(row)];
-    const bool highlighted = s.highlighted != 0 || ordered != 0;
-    ordered = 0;
+    const bool ordered = order_mark_read(map_view.order_structure_marks[size_t(row)]);
+    const bool highlighted = s.highlighted != 0 || ordered;
     if (game_session.game_mode == GAME_MODE_MAP_PLAY && scenario_saved_state.scenario_type == 0)
         return;
     const int32_t a = icon_step();

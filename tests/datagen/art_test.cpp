@@ -197,8 +197,9 @@ TEST(Art, TheObjectPanelFramesCarryNoLabel) {
 
 // Pictures a player meets through the menus are drawn as what they stand for, not as the
 // stand-in's numbered box (a box of the file's own tone with its frame number on it): the goals'
-// goods pictures (141 + 2k for each goods kind a goal can name), the trail's gold, the slots'
-// portrait frames, and the hall of fame's side badges and row bars.
+// goods pictures (141 + 2k for each goods kind a goal can name), the trail mission's gold and its
+// mark of extra starting goods, the slots' portrait frames, and the hall of fame's side badges
+// and row bars.
 TEST(Art, TheGoalsAndTheHallOfFameDrawPicturesNotNumberedBoxes) {
     const SpriteFileInfo& info = sprite_file_info(46);
     const ArtFile icons = draw_sprite_file(info);
@@ -214,7 +215,7 @@ TEST(Art, TheGoalsAndTheHallOfFameDrawPicturesNotNumberedBoxes) {
     std::vector<int> frames;
     for (int kind : {2, 3, 4, 6, 7, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24})
         frames.push_back(141 + 2 * kind);
-    for (int f : {730, 547, 548, 554, 717, 718, 719, 728, 729, 749, 750})
+    for (int f : {730, 604, 547, 548, 554, 717, 718, 719, 728, 729, 749, 750})
         frames.push_back(f);
     for (int f : frames) {
         ASSERT_LE(size_t(f), icons.images.size());

@@ -74,7 +74,8 @@ TEST(TextSources, TheChapterButtonsNameTheChaptersAsTheirPagesDo) {
 
 // Labels of switches and pages name what they stand for: the sound page's advisor switch and the
 // team panel's leave button (each its own line), the set-up's power options, the statistics
-// pages of troops and gifts.
+// pages of troops and gifts, and the chat line of the gold a fallen lord's killer takes (not a
+// gift sent and received).
 TEST(TextSources, SwitchAndPageLabelsNameWhatTheyStandFor) {
     TextSources texts;
     TextSourceError error;
@@ -91,6 +92,8 @@ TEST(TextSources, SwitchAndPageLabelsNameWhatTheyStandFor) {
         {252, 0, "recruited"},  // statistics page 13
         {252, 1, "received"},   // page 14
         {252, 2, "given"},      // page 15
+        {76, 41, "takes"},      // the fallen lord's gold taken by his killer: "takes N ..."
+        {76, 42, "spoils"},     // "... gold as spoils"
     };
     for (const auto& c : cases) {
         ASSERT_GT(texts[size_t(c.group)].size(), c.index) << c.group << "." << c.index;

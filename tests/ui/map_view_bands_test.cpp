@@ -10,18 +10,22 @@
 #include <vector>
 
 #include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "engine/sound/fx_manager.h"
+#include "net/net_session.h"
 #include "platform/clock.h"
 #include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "tests/engine/gfx/data_folder.h"
 #include "tests/ui/ui_fixture.h"
 #include "tools/datagen/formats.h"
 #include "ui/map_view.h"
 #include "ui/map_view_draw.h"
+#include "ui/tribe_order_markers.h"
 #include "world/fly_table.h"
 #include "world/logic_bits.h"
 #include "world/world_map.h"
@@ -76,6 +80,13 @@ protected:
                     image.picture.at(x, y) = uint16_t(1 + (x + y + i) % 200);
             people.images.push_back(image);
         }
+        // And one far wider than a cell (a cart and its team, say).
+        datagen::Gm1Image wide;
+        wide.picture = datagen::Picture(150, 20, datagen::kTransparent);
+        for (int32_t y = 0; y < wide.picture.height; ++y)
+            for (int32_t x = y % 2; x < wide.picture.width; x += 2)
+                wide.picture.at(x, y) = uint16_t(1 + (3 * x + y) % 200);
+        people.images.push_back(wide);
         ASSERT_TRUE(datagen::write_gm1("gm/people.gm1", people));
         datagen::Gm1File blocks;
         for (int32_t i = 0; i < 240; ++i) {
@@ -90,6 +101,7 @@ protected:
         names[117] = "blocks";  // file 118: fire
         names[171] = "blocks";  // file 172: the event icons
         names[15] = "blocks";   // file 16: bars and marks
+        names[84] = "blocks";   // file 85: the rings over structures
         names[199] = "null";
         sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
     }
@@ -219,6 +231,7 @@ TEST_F(MapViewBandsTest, ABandedFrameIsTheWholeFrameInEveryZoomAndRotation) {
             // A frame in bands first, so that the bands know how far the drawing reaches.
             draw_with(4);
             const int32_t redrawn = map_view.frames_redrawn_whole;
+            const int64_t passed_over = map_view.bare_cells_passed_over;
             // Both frames start from the same view words; the fires' count must run on across
             // bands, the fades count down once, the icons show once.
             const auto before = std::make_unique<MapView>(map_view);
@@ -228,6 +241,11 @@ TEST_F(MapViewBandsTest, ABandedFrameIsTheWholeFrameInEveryZoomAndRotation) {
                 map_view = *before;
                 const Drawn banded = draw_with(bands);
                 EXPECT_EQ(map_view.frames_redrawn_whole, redrawn) << "drawn in " << bands;
+                // The bands pass over bare ground about their rows that cannot reach them (as
+                // needed, the view may draw in one band).
+                if (bands != MapView::kBandsAsNeeded) {
+                    EXPECT_GT(map_view.bare_cells_passed_over, passed_over);
+                }
                 EXPECT_TRUE(banded.pixels == whole.pixels) << "pixels in " << bands << " bands";
                 EXPECT_TRUE(std::equal(banded.words.begin(), banded.words.end(),
                                        whole.words.begin(), same_words));
@@ -358,6 +376,130 @@ TEST_F(MapViewBandsTest, ABandWalksTheRowsFarOffItOnlyForTheCellsThatReachFar) {
         world_map.apply_display_heights();
         same_as_whole("a low tile raised high", 1);
         same_as_whole("the frame after that", 0);
+    }
+}
+
+// The icons over what the local player's troops are ordered at (a pitch ditch to fire, a
+// structure to attack) stand well above their cells, so the bands above a cell's band draw their
+// parts of them too; each icon shows whole in every band it reaches, and once the frame is drawn
+// its mark is gone. The marks are set as the game sets them, after the frame before. A column of
+// ditches and one of structures, a cell a grid row, puts icons across every edge the bands may
+// have; the frame is the frame drawn on one thread, and so is one sent back to be drawn whole.
+TEST_F(MapViewBandsTest, TheOrderIconsAcrossTheBandsEdgesAreTheWholeFramesIcons) {
+    // Nothing blended stands out over the top of the ground: a frame sent back is drawn whole
+    // over what the bands drew.
+    for (int32_t row = 1; row < 900; ++row)
+        chimp_table[row].vanish = chimp_table[row].alert_icon = chimp_table[row].bubble_icon = 0;
+    net_session.local_slot = 1;
+    const int32_t tribe = tribe_table.alloc_tribe(1);
+    ASSERT_GT(tribe, 0);
+    const int32_t land = sprite_bank.first_image[2];
+    // A troop far off the view, ordered at `type` (`target`, with its serial).
+    auto order = [&, x = 100](int32_t type, int32_t target, int32_t serial) mutable {
+        const int32_t row = chimp_table.create_chimp(1, 1, 8 * x++, 8 * 100, 8, CHIMP_ARCHER);
+        ASSERT_GT(row, 0);
+        chimp_table[row].status = CHIMP_STATUS_ALIVE;
+        tribe_table.add_chimp_to_tribe(row, tribe);
+        chimp_table[row].target_type = int16_t(type);
+        chimp_table[row].target_object = int16_t(target);
+        chimp_table[row].target_serial = serial;
+    };
+    constexpr int32_t kToFire = 34, kToAttack = 9;
+    int32_t structures = 0;
+    for (const int32_t zoom : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        map_view.set_zoom(zoom);
+        map_view.centre_on_tile(map_rows.tile_index(200, 200));
+        const int32_t middle = display.width / 2 * (zoom ? 2 : 1);
+        const int32_t clip_rows = (display.height - kPanelRows) * (zoom ? 2 : 1);
+        int32_t ditches = 0;
+        const int32_t structures_before = structures;
+        for (int32_t y = 150; y < 250; ++y)
+            for (int32_t x = 150; x < 250; ++x) {
+                const int32_t t = map_rows.tile_index(x, y);
+                int32_t cx = 0, row_y = 0;
+                // Well inside the rows drawn, so that every mark placed is drawn.
+                if (!map_view.tile_cell_position(t, cx, row_y) || row_y < 160 ||
+                    row_y > clip_rows - 64)
+                    continue;
+                const bool ditch = cx >= middle && cx < middle + kMapCellWidth;
+                const bool structure =
+                    cx >= middle + 4 * kMapCellWidth && cx < middle + 5 * kMapCellWidth;
+                if (!ditch && !structure) continue;
+                WorldMap& w = world_map;
+                w.tile_gfx_layer[size_t(t)] = uint16_t(land);
+                w.chimp_head_layer[size_t(t)] = 0;
+                if (ditch && w.find_pitch_ditch(t) == 0) {
+                    const int32_t d = w.add_pitch_ditch(1, x, y);
+                    ASSERT_GT(d, 0);
+                    order(kToFire, d, w.pitch_ditches[size_t(d)].serial);
+                    ++ditches;
+                } else if (structure && w.structure_layer[size_t(t)] == 0) {
+                    const int32_t row =
+                        finished_structure_at(300 + structures, STRUCT_WELL, 2, x, y);
+                    Structure& s = structure_table[row];
+                    s.size = 1;
+                    s.tile_index = t;
+                    s.anchor_marks = 1;
+                    w.structure_layer[size_t(t)] = int16_t(row);
+                    w.mark_structure_anchors(row);
+                    order(kToAttack, row, s.serial);
+                    ++structures;
+                }
+            }
+        world_map.apply_display_heights();
+        ASSERT_GT(ditches, 20);
+        ASSERT_GT(structures - structures_before, 20);
+        // Frames in bands first, so that the bands know how far the drawing reaches.
+        for (int32_t i = 0; i < 2; ++i) {
+            draw_local_tribe_order_markers();
+            draw_with(4);
+        }
+        const auto before = std::make_unique<MapView>(map_view);
+        const Drawn unmarked = draw_with(1);
+        auto marked_frame = [&](int32_t bands, bool reach_forgotten) {
+            map_view = *before;
+            if (reach_forgotten) map_view.row_reach_up.fill(0);
+            draw_local_tribe_order_markers();
+            Drawn d = draw_with(bands);
+            EXPECT_TRUE(std::all_of(map_view.order_ditch_marks.begin(),
+                                    map_view.order_ditch_marks.end(),
+                                    [](uint8_t m) { return m == 0; }));
+            EXPECT_TRUE(std::all_of(map_view.order_structure_marks.begin(),
+                                    map_view.order_structure_marks.end(),
+                                    [](uint8_t m) { return m == 0; }));
+            return d;
+        };
+        const Drawn whole = marked_frame(1, false);
+        size_t icon_pixels = 0;
+        for (size_t i = 0; i < whole.pixels.size(); ++i)
+            icon_pixels += whole.pixels[i] != unmarked.pixels[i];
+        EXPECT_GT(icon_pixels, size_t(8 * (ditches + structures - structures_before)));
+        const struct {
+            const char* what;
+            int32_t bands;
+            bool reach_forgotten;
+            int32_t redrawn;
+        } cases[] = {{"in 4 bands", 4, false, 0},
+                     {"in 7 bands", 7, false, 0},
+                     {"sent back from the bands to be drawn whole", 4, true, 1}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const Drawn banded = marked_frame(c.bands, c.reach_forgotten);
+            EXPECT_EQ(map_view.frames_redrawn_whole, before->frames_redrawn_whole + c.redrawn);
+            if (c.redrawn == 0) {
+                EXPECT_TRUE(banded.pixels == whole.pixels);
+                continue;
+            }
+            // A frame sent back is drawn whole over what the bands drew: where an icon stands
+            // over nothing opaque, its pixels are blended twice, so only those over the ground
+            // are compared.
+            size_t differ = 0;
+            for (size_t i = 0; i < whole.pixels.size(); ++i)
+                differ += unmarked.pixels[i] != 0 && banded.pixels[i] != whole.pixels[i];
+            EXPECT_EQ(differ, 0u);
+        }
+        map_view = *before;
     }
 }
 
@@ -729,11 +871,12 @@ TEST_F(MapViewKeptFrameTest, AFrameShownAgainIsTheFrameDrawnAndHandsOnWhatItFoun
 // A frame drawn again only where the world changed is the frame drawn whole: over a few seconds
 // of a live scene (walkers stepping from tile to tile and changing pictures, fires starting and
 // going out, ground taking another picture, time moving the counters on, the mouse moving over
-// the view now and then) every frame's pixels, the chimps' screen words, the objects picked under
-// the mouse and the sound sources heard are those of the same frames drawn whole. At full size
-// most such frames are drawn in the columns the changes reach, from how far each cell reached
-// when last measured; zoomed out they go by rows and no cell is measured, so a spell zoomed out
-// and back between frames drawn by columns must leave no stale measure behind.
+// the view now and then, some walkers far wider than their cells) every frame's pixels, the chimps'
+// screen words, the objects picked under the mouse and the sound sources heard are those of the
+// same frames drawn whole. At full size most such frames are drawn in the columns the changes
+// reach, from how far each cell reached when last measured; zoomed out they go by rows and no cell
+// is measured, so a spell zoomed out and back between frames drawn by columns must leave no stale
+// measure behind.
 TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
     struct Seen {
         std::vector<uint16_t> pixels;
@@ -778,11 +921,16 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
     int32_t in_part = 0, in_columns = 0, in_stacked_slices = 0;
 
     int32_t zoom = 0;
-    bool out_and_back = false;
+    bool out_and_back = false, wide = false;
     auto play = [&](int32_t changed_rows_only) {
         chimp_table = *chimps;
         fly_table = *flies;
         world_map = *world;
+        // Some walkers far wider than their cells: a cell drawn again because its walker reaches
+        // into a part draws far beside it, over what stands in front.
+        if (wide)
+            for (int32_t c = 1; c < 900; c += 3)
+                if (chimp_table[c].gfx_no != 0) chimp_table[c].gfx_no = 9;
         map_view = *view;
         map_view.set_zoom(zoom);
         mouse.x = mouse_x, mouse.y = mouse_y;
@@ -873,12 +1021,16 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
     const struct {
         const char* what;
         int32_t zoom;
-        bool out_and_back;
-    } scenes[] = {{"full size", 0, false}, {"zoomed out", 1, false}, {"out and back", 0, true}};
+        bool out_and_back, wide;
+    } scenes[] = {{"full size", 0, false, false},
+                  {"zoomed out", 1, false, false},
+                  {"out and back", 0, true, false},
+                  {"wide walkers", 0, false, true}};
     for (const auto& scene : scenes) {
         SCOPED_TRACE(scene.what);
         zoom = scene.zoom;
         out_and_back = scene.out_and_back;
+        wide = scene.wide;
         view->draw_bands = whole_bands;
         const std::vector<Seen> whole = play(0);
         EXPECT_EQ(in_part, 0);

@@ -181,6 +181,17 @@ bool is_record_bar_frame(int f) {
     return f == 728 || f == 729 || f == 749 || f == 750;
 }
 
+// The trail mission's mark of the starting resources that give goods besides the gold: a crate
+// with logs and a stone block on it.
+void goods_bundle(Canvas16& c) {
+    const int w = c.width, h = c.height;
+    bevel_box(c, 4, h / 2, w - 8, h / 2 - 4, rgb555(150, 105, 55));
+    c.frame_rect(4, h / 2, w - 8, h / 2 - 4, rgb555(90, 60, 30));
+    c.fill_rect(6, h / 2 - 8, w / 2 - 6, 7, rgb555(160, 110, 60));  // logs
+    c.fill_ellipse(6, h / 2 - 5, 2, 3, rgb555(210, 170, 110));
+    bevel_box(c, w / 2 + 2, h / 2 - 10, w / 2 - 8, 10, rgb555(180, 175, 165));  // a stone block
+}
+
 // A slot's portrait frame (546 + slot): a border in the slot's colour round a dark ground, on
 // which the lord's portrait or the player's face is laid.
 void portrait_frame(Canvas16& c, int slot) {
@@ -271,6 +282,8 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
             goods_icon(c, (f - 141) / 2);
         } else if (info.number == 46 && f == 730) {
             goods_icon(c, 15);  // the trail's starting gold
+        } else if (info.number == 46 && f == 604) {
+            goods_bundle(c);
         } else if (info.number == 46 && f >= 547 && f <= 554) {
             portrait_frame(c, f - 546);
         } else if (info.number == 46 && f >= 717 && f <= 719) {
