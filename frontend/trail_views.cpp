@@ -295,33 +295,32 @@ void draw_mission_gold(int32_t trail) {
     sprite_bank.draw_target = kept;
 }
 
-// The players by team, lowest first (equal teams by slot): portraits in a row, names below.
-void draw_mission_players() {
+// The occupied slots by team, lowest first (equal teams by slot); their number.
+int32_t slots_by_team(std::array<int32_t, 8>& slots) {
     const NetSession& n = net_session;
-    TextResources& t = text_resources;
-    draw2d.draw_tiled_box(layout_x(16), layout_y(238), 768, 288);
-    std::array<int32_t, 8> slots{};
     int32_t count = 0;
     for (int32_t s = 1; s <= 8; ++s)
         if (slot_is_occupied(s)) slots[size_t(count++)] = s;
     std::stable_sort(slots.begin(), slots.begin() + count, [&](int32_t a, int32_t b) {
         return n.slot_teams[size_t(a)] < n.slot_teams[size_t(b)];
     });
-    int32_t x = 32, last_team = -1;
+    return count;
+}
+
+// The players by team: portraits in a row, names below.
+void draw_mission_players() {
+    const NetSession& n = net_session;
+    TextResources& t = text_resources;
+    draw2d.draw_tiled_box(layout_x(16), layout_y(238), 768, 288);
+    std::array<int32_t, 8> slots{};
+    const int32_t count = slots_by_team(slots);
     const int32_t kept = sprite_bank.draw_target;
     sprite_bank.draw_target = 0;
+    for (const TrailPortrait& p : trail_mission_portraits())
+        sprite_bank.draw_image(46, p.frame, layout_x(p.x), layout_y(p.y));
     for (int32_t i = 0; i < count; ++i) {
         const int32_t s = slots[size_t(i)];
-        const int32_t team = n.slot_teams[size_t(s)];
-        if (i > 0 && team != last_team) {
-            sprite_bank.draw_image(46, 576, layout_x(x), layout_y(254));
-            x += 36;
-        }
-        last_team = team;
-        sprite_bank.draw_image(46, 546 + s, layout_x(x), layout_y(254));
         const int32_t lord = n.computer_slots[size_t(s)];
-        if (!slot_is_human(s) && lord > 0)
-            sprite_bank.draw_image(46, 522 + lord, layout_x(x), layout_y(254));
         sprite_bank.draw_image(46, 469 + s, layout_x(56), layout_y(342 + 22 * i));
         const int32_t variant = std::clamp(n.computer_name_index[size_t(s)], 0, kLordVariants - 1);
         const char* name =
@@ -330,7 +329,6 @@ void draw_mission_players() {
                 : t.get_text(kSetupTextGroup, kLordNameText + kLordVariants * lord + variant);
         t.draw_string(name ? name : "", layout_x(76), layout_y(342 + 22 * i), 0, kLitColour,
                       FONT_SMALL, 0);
-        x += 80;
     }
     sprite_bank.draw_target = kept;
 }
@@ -497,4 +495,31 @@ void register_trail_views() {
     trail_mission_list.init(trail_mission_records);
     set_view_list(VIEW_TRAIL_MAP, trail_map_list);
     set_view_list(VIEW_TRAIL_MISSION, trail_mission_list);
+}
+
+std::vector<TrailPortrait> trail_mission_portraits() {
+    constexpr int32_t kPortraitFrame = 546, kLordPortrait = 522, kStockFace = 539;
+    constexpr int32_t kDivider = 576, kRowY = 254;
+    const NetSession& n = net_session;
+    std::array<int32_t, 8> slots{};
+    const int32_t count = slots_by_team(slots);
+    std::vector<TrailPortrait> pictures;
+    int32_t x = 32, last_team = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t s = slots[size_t(i)];
+        const int32_t team = n.slot_teams[size_t(s)];
+        if (i > 0 && team != last_team) {
+            pictures.push_back({0, kDivider, x, kRowY});
+            x += 36;
+        }
+        last_team = team;
+        pictures.push_back({s, kPortraitFrame + s, x, kRowY});
+        const int32_t lord = n.computer_slots[size_t(s)];
+        if (slot_is_human(s))
+            pictures.push_back({s, kStockFace, x, kRowY});
+        else if (lord > 0)
+            pictures.push_back({s, kLordPortrait + lord, x, kRowY});
+        x += 80;
+    }
+    return pictures;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "frontend/game_setup_view.h"
 
@@ -38,3 +39,11 @@ bool load_trail_map(const char* map_name);
 
 void redraw_trail_view();
 void register_trail_views();
+
+// The mission screen's row of portraits (layout places): the occupied slots by team, lowest first
+// (equal teams by slot), 80 pixels apart with a divider and 36 more before each new team; each a
+// slot's portrait frame holding the lord's portrait, or a human's face.
+struct TrailPortrait {
+    int32_t slot, frame, x, y;
+};
+std::vector<TrailPortrait> trail_mission_portraits();

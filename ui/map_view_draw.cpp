@@ -1542,9 +1542,7 @@ struct CellReaches {
     // Whether `band` of frame `f`, drawn by columns, passes over tile t, drawn at the left edge
     // x of grid row l.
     bool passes_over(uint32_t f, int32_t t, int32_t l, int32_t x, const DrawBand& band) const {
-        if (passing == 0 || passing != f || band.columns.empty() || !known(t) ||
-            cell[size_t(t)].near_frame == f)
-            return false;
+        if (band.columns.empty() || !drawn_as_measured(f, t)) return false;
         const std::array<int16_t, 4>& r = cell[size_t(t)].reach;
         const int32_t y = 8 + 8 * l;
         return !band.draws_area(y - r[0], y + r[1], x - r[2], x + kMapCellWidth + r[3]);
@@ -1552,6 +1550,11 @@ struct CellReaches {
     bool known(int32_t t) const {
         return valid_since != 0 && !cell.empty() && t > 0 && t < kTileCount &&
                cell[size_t(t)].frame >= valid_since;
+    }
+    // Whether tile t is drawn in frame `f` as when it was measured, so that its drawing lies
+    // within its measure: no change of the frame alters it, and the bands pass over such cells.
+    bool drawn_as_measured(uint32_t f, int32_t t) const {
+        return passing != 0 && passing == f && known(t) && cell[size_t(t)].near_frame != f;
     }
 };
 CellReaches cell_reaches;
@@ -1697,7 +1700,13 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                 const CellDrawing cell(x0 + 32 * i, t);
                 pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
             }
-            if (some_columns) band->note_cell_drawn(l, x0 + 32 * i);
+            // What it drew beside the band's columns is put back afterwards: as far as the
+            // cell's measure reaches, where it holds, else as far as its row is taken to reach.
+            if (some_columns)
+                band->note_cell_drawn(l, x0 + 32 * i,
+                                      cell_reaches.drawn_as_measured(band->frame_number, t)
+                                          ? &cell_reaches.cell[size_t(t)].reach
+                                          : nullptr);
             note_reads(i);
             // Which cells the later passes visit is noted while the cell's layer words are at
             // hand (no pass changes the words asked about for another tile). A bare cell has
@@ -1905,6 +1914,7 @@ void set_band_area(DrawBand& b, const BandRun& run, size_t k) {
     b.allowed_down = &run.down;
     b.allowed_left = &run.left;
     b.allowed_right = &run.right;
+    b.forget_row_spans();
 }
 
 // How far each row is taken to reach this frame: what its neighbours reached last frame, and some.
@@ -2460,8 +2470,8 @@ std::vector<std::pair<int32_t, int32_t>> joined_spans(
     return joined;
 }
 
-// What the cells of a band of slices drew in each slice's rows beside its own columns is the last
-// frame's picture again.
+// What the cells of a band drawn by columns drew in each slice's rows beside its own columns is
+// the last frame's picture again: put back as far as the cells drawn reached.
 void restore_beside_slices(const DrawBand& b, int32_t clip_rows, int32_t scale) {
     for (size_t k = 0; k < b.slices.size() && k < b.drawn_in_slices.size(); ++k) {
         const DrawBand::Slice& slice = b.slices[k];
@@ -2769,34 +2779,9 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     // past them) is the last frame's picture again, as the last present showed it.
     if (!run.columns.empty()) {
         ++v.frames_drawn_in_columns;
-        for (size_t k = 0; k < run.first.size(); ++k) {
-            const std::vector<std::pair<int32_t, int32_t>>& columns = run.columns[k];
-            if (columns.empty()) continue;
-            const DrawBand& b = drawing_band_number(int32_t(k));
-            if (run.slices[k].size() > 1) {
-                restore_beside_slices(b, clip_rows, scale);
-                continue;
-            }
-            // A cell drawn reaches its columns, and its drawing lies within how far its row is
-            // taken to reach: beside the columns no farther than the rows the band walked reach.
-            int32_t beside = 0;
-            for (int32_t l = 0; l < rows; ++l)
-                if (size_t(l) >= b.walks.size() || b.walks[size_t(l)])
-                    beside = std::max(beside,
-                                      run.left[size_t(l)] + kMapCellWidth + run.right[size_t(l)]);
-            const int32_t first = std::max(0, run.first[k]) / scale;
-            const int32_t last = std::min(clip_rows, run.last[k]) / scale;
-            for (size_t c = 0; c < columns.size(); ++c) {
-                const int32_t before = c == 0 ? INT32_MIN / 2 : columns[c - 1].second;
-                const int32_t after =
-                    c + 1 == columns.size() ? INT32_MAX / 2 : columns[c + 1].first;
-                const auto [left, right] = columns[c];
-                display.put_back_map_view_part(
-                    *picture_drawn_over, {first, last, std::max(before, left - beside), left});
-                display.put_back_map_view_part(
-                    *picture_drawn_over, {first, last, right, std::min(after, right + beside)});
-            }
-        }
+        for (size_t k = 0; k < run.first.size(); ++k)
+            if (!run.columns[k].empty())
+                restore_beside_slices(drawing_band_number(int32_t(k)), clip_rows, scale);
     }
     RowFindings& found = row_findings();
     for (int32_t l = 0; l < rows; ++l) {

@@ -216,6 +216,13 @@ struct DrawBand {
     std::vector<Slice> slices;
     // The first slice whose rows end below `top`.
     size_t first_slice_below(int32_t top) const;
+    // The columns of the slices each grid row's drawing may reach, joined: found for a row the
+    // first time they are asked for (forget_row_spans when the band's slices are set).
+    mutable std::vector<std::pair<int32_t, int32_t>> row_spans;
+    mutable std::vector<std::pair<int32_t, int32_t>> row_spans_at;  // by grid row: first, count
+    void forget_row_spans() { row_spans_at.clear(); }
+    // Those of grid row l, for a stack of slices.
+    std::span<const std::pair<int32_t, int32_t>> spans_of_row(int32_t l) const;
     // By slice: the columns the cells drawn reached within the slice's rows, joined where they
     // meet (what lies beside the slice's own columns is to be put back).
     std::vector<std::vector<std::pair<int32_t, int32_t>>> drawn_in_slices;
@@ -230,8 +237,10 @@ struct DrawBand {
     // Whether drawing over the rows top .. bottom - 1 and columns left .. right - 1 meets a part
     // this band draws anew.
     bool draws_area(int32_t top, int32_t bottom, int32_t left, int32_t right) const;
-    // Notes that the cell of grid row l whose left edge is at x was drawn, for a band of slices.
-    void note_cell_drawn(int32_t l, int32_t x);
+    // Notes that the cell of grid row l whose left edge is at x was drawn, for a band drawn by
+    // columns: its drawing reached at most `reach` (up, down, left, right of the cell), or when
+    // null what its row is taken to reach.
+    void note_cell_drawn(int32_t l, int32_t x, const std::array<int16_t, 4>* reach = nullptr);
     // Whether the cell of grid row l whose left edge is at `x` is drawn by this band, by how far
     // its row is taken to reach across.
     bool draws_cell(int32_t l, int32_t x) const;

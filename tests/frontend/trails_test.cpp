@@ -256,6 +256,23 @@ TEST_F(TrailViewsTest, TheSkirmishMenuLeadsThroughTheTrailMapIntoATrailGame) {
     EXPECT_EQ(trail_view.map_read, 1);
     EXPECT_GE(previewed_start_marks()[0].x, 0);
     EXPECT_GE(previewed_start_marks()[1].x, 0);
+    // The opponents' row: each slot's portrait frame holds a face, the player's the stock face
+    // and the Snake's his portrait, at the frame's place.
+    const std::vector<TrailPortrait> row = trail_mission_portraits();
+    const auto faces_of = [&row](int32_t slot) {
+        std::vector<int32_t> faces;
+        int32_t frame_x = -1;
+        for (const TrailPortrait& p : row) {
+            if (p.slot != slot) continue;
+            if (p.frame == 546 + slot)
+                frame_x = p.x;
+            else if (p.x == frame_x)
+                faces.push_back(p.frame);
+        }
+        return faces;
+    };
+    EXPECT_EQ(faces_of(1), std::vector<int32_t>{539});
+    EXPECT_EQ(faces_of(2), std::vector<int32_t>{522 + SK_SNAKE});
     EXPECT_FALSE(load_trail_map("No such map"));
 
     click(kTrailMapButtons[0]);  // play

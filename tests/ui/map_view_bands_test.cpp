@@ -80,6 +80,13 @@ protected:
                     image.picture.at(x, y) = uint16_t(1 + (x + y + i) % 200);
             people.images.push_back(image);
         }
+        // And one far wider than a cell (a cart and its team, say).
+        datagen::Gm1Image wide;
+        wide.picture = datagen::Picture(150, 20, datagen::kTransparent);
+        for (int32_t y = 0; y < wide.picture.height; ++y)
+            for (int32_t x = y % 2; x < wide.picture.width; x += 2)
+                wide.picture.at(x, y) = uint16_t(1 + (3 * x + y) % 200);
+        people.images.push_back(wide);
         ASSERT_TRUE(datagen::write_gm1("gm/people.gm1", people));
         datagen::Gm1File blocks;
         for (int32_t i = 0; i < 240; ++i) {
@@ -924,11 +931,12 @@ TEST_F(MapViewKeptFrameTest, AFrameShownAgainIsTheFrameDrawnAndHandsOnWhatItFoun
 // A frame drawn again only where the world changed is the frame drawn whole: over a few seconds
 // of a live scene (walkers stepping from tile to tile and changing pictures, fires starting and
 // going out, ground taking another picture, time moving the counters on, the mouse moving over
-// the view now and then) every frame's pixels, the chimps' screen words, the objects picked under
-// the mouse and the sound sources heard are those of the same frames drawn whole. At full size
-// most such frames are drawn in the columns the changes reach, from how far each cell reached
-// when last measured; zoomed out they go by rows and no cell is measured, so a spell zoomed out
-// and back between frames drawn by columns must leave no stale measure behind.
+// the view now and then, some walkers far wider than their cells) every frame's pixels, the chimps'
+// screen words, the objects picked under the mouse and the sound sources heard are those of the
+// same frames drawn whole. At full size most such frames are drawn in the columns the changes
+// reach, from how far each cell reached when last measured; zoomed out they go by rows and no cell
+// is measured, so a spell zoomed out and back between frames drawn by columns must leave no stale
+// measure behind.
 TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
     struct Seen {
         std::vector<uint16_t> pixels;
@@ -973,11 +981,16 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
     int32_t in_part = 0, in_columns = 0, in_stacked_slices = 0;
 
     int32_t zoom = 0;
-    bool out_and_back = false;
+    bool out_and_back = false, wide = false;
     auto play = [&](int32_t changed_rows_only) {
         chimp_table = *chimps;
         fly_table = *flies;
         world_map = *world;
+        // Some walkers far wider than their cells: a cell drawn again because its walker reaches
+        // into a part draws far beside it, over what stands in front.
+        if (wide)
+            for (int32_t c = 1; c < 900; c += 3)
+                if (chimp_table[c].gfx_no != 0) chimp_table[c].gfx_no = 9;
         map_view = *view;
         map_view.set_zoom(zoom);
         mouse.x = mouse_x, mouse.y = mouse_y;
@@ -1068,12 +1081,16 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
     const struct {
         const char* what;
         int32_t zoom;
-        bool out_and_back;
-    } scenes[] = {{"full size", 0, false}, {"zoomed out", 1, false}, {"out and back", 0, true}};
+        bool out_and_back, wide;
+    } scenes[] = {{"full size", 0, false, false},
+                  {"zoomed out", 1, false, false},
+                  {"out and back", 0, true, false},
+                  {"wide walkers", 0, false, true}};
     for (const auto& scene : scenes) {
         SCOPED_TRACE(scene.what);
         zoom = scene.zoom;
         out_and_back = scene.out_and_back;
+        wide = scene.wide;
         view->draw_bands = whole_bands;
         const std::vector<Seen> whole = play(0);
         EXPECT_EQ(in_part, 0);
