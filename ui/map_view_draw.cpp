@@ -1799,36 +1799,6 @@ std::vector<int32_t> fires_before_rows(const RowWalk& walk, int32_t rows) {
     return before;
 }
 
-// Moves the rows where the bands meet (`splits`, n + 1 of them from 0 to the clip's end) toward
-// giving each band the same drawing time, taking the time each band drew for last frame as spread
-// evenly over its rows; half way each frame, so that the split settles. Bands meet at even rows
-// and keep at least 16 rows each.
-void balance_bands(std::vector<int32_t>& splits, const std::vector<double>& seconds) {
-    const size_t n = seconds.size();
-    double total = 0;
-    for (const double t : seconds) {
-        if (!(t > 0)) return;
-        total += t;
-    }
-    std::vector<int32_t> moved = splits;
-    double before = 0;
-    size_t k = 0;
-    for (size_t j = 1; j < n; ++j) {
-        const double aim = total * double(j) / double(n);
-        while (k + 1 < n && before + seconds[k] < aim)
-            before += seconds[k++];
-        const double at = splits[k] + (aim - before) / seconds[k] * (splits[k + 1] - splits[k]);
-        moved[j] = int32_t((splits[j] + at) / 2) & ~1;
-    }
-    constexpr int32_t kLeastBandRows = 16;
-    for (size_t j = 1; j < n; ++j)
-        moved[j] = std::max(moved[j], moved[j - 1] + kLeastBandRows);
-    for (size_t j = n - 1; j >= 1; --j)
-        moved[j] = std::min(moved[j], moved[j + 1] - kLeastBandRows);
-    if (moved[1] < kLeastBandRows) return;
-    splits = moved;
-}
-
 // What a row is taken to reach at least, beyond the most its neighbours reached last frame.
 constexpr int32_t kLeastReachUp = 16, kLeastReachDown = 16, kLeastReachAcross = 16,
                   kReachSlack = 16;
@@ -2245,7 +2215,9 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
 // the reach kept for every row some band walked is what the bands measured (shrinking slowly, so
 // that something that shows every other frame does not send every other frame back to be drawn
 // whole); false when a row reached farther than the bands allowed for.
-bool draw_bands(const BandRun& run, bool on_threads, std::vector<double>* seconds = nullptr) {
+// `seconds`: the processor time each band took; `times`: when each began and how long it drew.
+bool draw_bands(const BandRun& run, bool on_threads, std::vector<double>* seconds = nullptr,
+                std::vector<BandTime>* times = nullptr) {
     MapView& v = map_view;
     const int32_t n = int32_t(run.first.size());
     const Frame whole = frame;
@@ -2254,10 +2226,13 @@ bool draw_bands(const BandRun& run, bool on_threads, std::vector<double>* second
         v.mouse_pixel >= 0 ? (v.mouse_pixel / kMapBufferWidth) * (v.zoom ? 2 : 1) : -1;
     const int32_t mouse_column =
         v.mouse_pixel >= 0 ? (v.mouse_pixel % kMapBufferWidth) * (v.zoom ? 2 : 1) : -1;
+    const double handed = platform::wall_seconds();
     auto part = [&](int32_t k) {
+        const double began = times ? platform::wall_seconds() : 0;
         const double started = platform::thread_processor_seconds();
         draw_band(run, k, whole, words, mouse_row, mouse_column);
         if (seconds) (*seconds)[size_t(k)] = processor_seconds_since(started);
+        if (times) (*times)[size_t(k)] = {began - handed, platform::wall_seconds() - began};
     };
     // The bands are made here, before the threads take them.
     drawing_band_number(n - 1);
@@ -2358,10 +2333,13 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         note_whole_frame_drawn(processor_seconds_since(started), threads);
         return true;
     }
-    // Where the bands meet and how long each drew last frame: what a band holds varies over the
-    // view, and the frame is as slow as its slowest band.
+    // Where the bands meet, how long each drew last frame and when it began: what a band holds
+    // varies over the view, the threads take their bands one after another, and the frame is as
+    // slow as the band that ends last.
     static std::vector<int32_t> splits;
     static std::vector<double> seconds;
+    static std::vector<BandTime> times;
+    static BandBalance balance;
     if (v.even_bands || int32_t(splits.size()) != n + 1 || splits.back() != clip_rows ||
         clip_rows < 16 * n) {
         splits.resize(size_t(n) + 1);
@@ -2369,8 +2347,10 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
             splits[size_t(k)] = int32_t(int64_t(clip_rows) * k / n) & ~1;
         splits.back() = clip_rows;
         seconds.assign(size_t(n), 0);
+        times.assign(size_t(n), {});
+        balance = {};
     } else {
-        balance_bands(splits, seconds);
+        balance_bands(splits, balance, times);
     }
     BandRun run{walk, rows, {}, {}, {}, {}, fires_before_rows(walk, rows), frame_number};
     run.measure_cells = cells_measured(v);
@@ -2388,7 +2368,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     }
     // Every row was walked by the band it belongs to, so between them the bands measured all
     // that each row drew.
-    const bool reached_within = draw_bands(run, true, &seconds);
+    const bool reached_within = draw_bands(run, true, &seconds, &times);
     const bool far_held = far_cells_held(run);
     if (walked_for_far_cells(run)) ++v.frames_walked_for_far_cells;
     for (int32_t k = 0; k < n; ++k)
@@ -2975,6 +2955,67 @@ void MapView::draw_picture() {
     sb.draw_target = saved_target;
     frame_animation_reads.fetch_or(animation_words_read, std::memory_order_relaxed);
     display.map_writes.noting = noting;
+}
+
+void balance_bands(std::vector<int32_t>& splits, BandBalance& balance,
+                   const std::vector<BandTime>& times) {
+    const size_t n = times.size();
+    if (n < 2 || splits.size() != n + 1 || splits[0] != 0) return;
+    for (const BandTime& t : times)
+        if (!(t.took > 0) || !(t.began >= 0)) return;
+    const size_t pairs = size_t(std::max(splits.back(), 0)) / 2;
+    std::vector<double>& cost = balance.pair_cost;
+    if (cost.size() != pairs || balance.began.size() != n) {
+        cost.assign(pairs, 0);
+        balance.began.assign(n, -1);
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const size_t from = std::min(pairs, size_t(splits[k]) / 2);
+        const size_t to = std::min(pairs, size_t(splits[k + 1]) / 2);
+        double kept = 0;
+        for (size_t j = from; j < to; ++j)
+            kept += cost[j];
+        for (size_t j = from; j < to; ++j)
+            cost[j] = kept > 0 ? cost[j] * (0.5 + 0.5 * times[k].took / kept)
+                               : times[k].took / double(to - from);
+        double& began = balance.began[k];
+        began = began < 0 ? times[k].began : began + (times[k].began - began) / 4;
+    }
+    // Band k draws for the time all end at less when it begins; a band that begins after that
+    // keeps the least rows, and the others share its time.
+    double drawing = 0;
+    for (const double c : cost)
+        drawing += c;
+    std::vector<uint8_t> in_time(n, 1);
+    double end = 0;
+    for (bool dropped = true; dropped;) {
+        double total = drawing;
+        size_t count = 0;
+        for (size_t k = 0; k < n; ++k)
+            if (in_time[k]) total += balance.began[k], ++count;
+        end = total / double(std::max<size_t>(count, 1));
+        dropped = false;
+        for (size_t k = 0; k < n; ++k)
+            if (in_time[k] && balance.began[k] >= end) in_time[k] = 0, dropped = true;
+    }
+    std::vector<int32_t> moved = splits;
+    double aim = 0, before = 0;
+    size_t j = 0;
+    for (size_t k = 1; k < n; ++k) {
+        aim += std::max(0.0, end - balance.began[k - 1]);
+        while (j < pairs && before + cost[j] <= aim)
+            before += cost[j++];
+        const double within = j < pairs && cost[j] > 0 ? (aim - before) / cost[j] : 0;
+        const double at = 2 * (double(j) + within);
+        moved[k] = int32_t((splits[k] + at) / 2) & ~1;
+    }
+    constexpr int32_t kLeastBandRows = 16;
+    for (size_t k = 1; k < n; ++k)
+        moved[k] = std::max(moved[k], moved[k - 1] + kLeastBandRows);
+    for (size_t k = n - 1; k >= 1; --k)
+        moved[k] = std::min(moved[k], moved[k + 1] - kLeastBandRows);
+    if (moved[1] < kLeastBandRows) return;
+    splits = moved;
 }
 
 int32_t bands_as_needed(double seconds, int32_t bands, int32_t threads) {

@@ -285,6 +285,27 @@ struct DrawBand {
 constexpr double kFrameDrawingBudget = 0.008;
 int32_t bands_as_needed(double seconds, int32_t bands, int32_t threads);
 
+// When a band of a frame began drawing, in seconds after the frame handed its bands to the
+// threads, and how long it drew, waits for a core included.
+struct BandTime {
+    double began = 0, took = 0;
+};
+// What the bands of the frames drawn whole took of late, by where they were, for the split of the
+// next frame (balance_bands).
+struct BandBalance {
+    // The drawing time of each pair of full-size rows: each band's time spread over its rows in
+    // the shape the pairs held, half way toward what it took each frame.
+    std::vector<double> pair_cost;
+    // When each band began, a running mean: band k is the k-th taken by a thread.
+    std::vector<double> began;
+};
+// Moves the rows where the bands meet (`splits`, n + 1 of them from 0 to the clip's end; the
+// bands `times` of the frame just drawn in them) toward every band's ending at the same time: a
+// band that begins later is given rows that take less. Half way each frame, so that the split
+// settles; bands meet at even rows and keep at least 16 rows each.
+void balance_bands(std::vector<int32_t>& splits, BandBalance& balance,
+                   const std::vector<BandTime>& times);
+
 // What each grid row of the last frame drawn found as it was drawn: the sound sources it counted
 // and the footprint tiles of structures. A frame that draws only some rows again hands on what
 // the others found.

@@ -659,6 +659,66 @@ TEST(MapViewBandsChosenTest, TheBandsFollowTheTimeAFrameTakesByCase) {
         EXPECT_EQ(bands_as_needed(c.seconds, c.bands, c.threads), c.expected) << c.what;
 }
 
+// The rows where the bands meet move toward every band's ending at once: the threads take the
+// bands one after another, so a band that begins later is given rows that take less, and rows
+// that cost more are shared out among more bands. Each case draws frames of a view whose rows
+// cost what it says, the bands beginning when it says, until the split settles.
+TEST(MapViewBandsBalanceTest, TheBandsMoveTowardEndingTogetherByCase) {
+    constexpr int32_t kRows = 1112, kBands = 4;
+    constexpr double kPairCost = 1e-6;  // a pair of rows in the rest of the view
+    constexpr double kBand = kPairCost * kRows / 2 / kBands;  // a band's time split evenly
+    const struct Case {
+        const char* what;
+        double top_cost;                   // the cost of the top quarter's rows, times kPairCost
+        std::array<double, kBands> began;  // when each band begins, in kBand
+        bool took;                         // the clock measured the bands (a faked clock does not)
+        int32_t rows_first, rows_last;     // rows of the first and the last band, about
+    } cases[] = {
+        {"even rows, all begin at once", 1, {0, 0, 0, 0}, true, 278, 278},
+        {"the later bands begin later", 1, {0, 0.1, 0.2, 0.3}, true, 320, 236},
+        {"costly rows at the top", 3, {0, 0, 0, 0}, true, 139, 417},
+        {"a band begins after the others end", 1, {0, 0, 0, 3}, true, 365, 16},
+        {"nothing measured", 1, {0, 0.1, 0.2, 0.3}, false, 278, 278},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int32_t> splits(kBands + 1);
+        for (int32_t k = 0; k <= kBands; ++k)
+            splits[size_t(k)] = int32_t(kRows * k / kBands) & ~1;
+        splits.back() = kRows;
+        BandBalance balance;
+        auto took = [&](int32_t k) {
+            double t = 0;
+            for (int32_t pair = splits[size_t(k)] / 2; pair < splits[size_t(k) + 1] / 2; ++pair)
+                t += kPairCost * (2 * pair < kRows / 4 ? c.top_cost : 1);
+            return t;
+        };
+        for (int32_t frame = 0; frame < 60; ++frame) {
+            std::vector<BandTime> times(kBands);
+            for (int32_t k = 0; k < kBands; ++k)
+                times[size_t(k)] = {c.began[size_t(k)] * kBand, c.took ? took(k) : 0};
+            balance_bands(splits, balance, times);
+        }
+        EXPECT_EQ(splits.front(), 0);
+        EXPECT_EQ(splits.back(), kRows);
+        for (int32_t k = 0; k < kBands; ++k) {
+            EXPECT_EQ(splits[size_t(k)] % 2, 0);
+            EXPECT_GE(splits[size_t(k) + 1] - splits[size_t(k)], 16);
+        }
+        EXPECT_NEAR(splits[1] - splits[0], c.rows_first, 8);
+        EXPECT_NEAR(kRows - splits[kBands - 1], c.rows_last, 8);
+        // Where no band is held to its least rows, all end within a few rows' time.
+        if (c.took && c.rows_last > 16) {
+            double first = 1e9, last = 0;
+            for (int32_t k = 0; k < kBands; ++k) {
+                const double end = c.began[size_t(k)] * kBand + took(k);
+                first = std::min(first, end), last = std::max(last, end);
+            }
+            EXPECT_LT(last - first, 6 * kPairCost * c.top_cost);
+        }
+    }
+}
+
 // The frame loop draws a frame only when something it is drawn from changed; a still view's
 // frame is the last one's picture put back.
 class MapViewKeptFrameTest : public MapViewBandsTest {
