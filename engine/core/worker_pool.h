@@ -2,10 +2,9 @@
 // A few threads kept for work that splits into independent parts, such as the map view's bands
 // of one frame. The caller takes part: `run` hands out the parts to the pool's threads and its
 // own, and returns when every part is done. A pool of one thread runs everything on the caller.
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -26,14 +25,17 @@ public:
 
 private:
     void work();
-    // Takes parts until none are left; true when this thread finished the last one.
-    bool take_parts();
+    // Takes parts of round `round` until none are left.
+    void take_parts(uint32_t round);
 
     std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    const std::function<void(int32_t)>* part_ = nullptr;
-    int32_t parts_ = 0, next_ = 0, finished_ = 0;
-    uint64_t round_ = 0;
-    bool stopping_ = false;
+    // The parts are handed out without a lock: a woken thread takes its first part at once
+    // instead of queueing behind the others for a mutex. `next_` holds the round in its high
+    // word, the parts in the next 16 bits and the next part in the low 16, so that a thread
+    // woken late for a round that has ended takes nothing from the one after it.
+    std::atomic<uint64_t> next_{0};
+    std::atomic<uint32_t> round_{0};  // the threads sleep on it between rounds
+    std::atomic<int32_t> finished_{0};
+    std::atomic<const std::function<void(int32_t)>*> part_{nullptr};
+    std::atomic<bool> stopping_{false};
 };
