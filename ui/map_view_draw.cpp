@@ -998,9 +998,10 @@ bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y, const HalfC
     // The cell's form (an image has none that pass 1 would not draw so), else the diamond's and
     // the strip's (the strip's first row lies on the other parity).
     const int32_t parity = diamond_top & 1;
-    if (!blit_tile_cell_from_cell_form(
-            window, s, sprite_bank.cell_half_form(image, strip, parity, s.strip_mode, top),
-            strip)) {
+    const uint8_t* cell_form = sprite_bank.cell_half_form(image, strip, parity, s.strip_mode, top);
+    // A cell that crosses an edge of a band is drawn from its form too, cut to the band's rows.
+    if (!blit_tile_cell_from_cell_form(window, s, cell_form, strip) &&
+        !blit_tile_cell_from_cell_form_in_band(window, s, cell_form, strip)) {
         if (!image_ok(image) || sprite_bank.image_headers[size_t(image)].has_upper_part ||
             sprite_bank.image_sizes[size_t(image)] < kTileDiamondBytes ||
             (top > 0 && (!image_ok(strip) || !image_ok(strip + 1))))

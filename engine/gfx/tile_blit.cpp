@@ -1044,7 +1044,10 @@ HalfCellWindow half_cell_window(const BlitTarget& map) {
             clip.last,
             std::min(2 * map.height, map.band_last),
             map.band_first,
-            map.width};
+            map.width,
+            clip.first,
+            2 * map.height,
+            map.band_last};
 }
 
 bool blit_tile_cell_from_cell_form(const HalfCellWindow& window, TileDrawState& state,
@@ -1095,6 +1098,69 @@ bool blit_tile_cell_from_cell_form(const HalfCellWindow& window, TileDrawState& 
         return true;
     }
     cell_draws[size_t(head.parity)][size_t(head.mode)][size_t(head.len)](to, window.stride, rows);
+    return true;
+}
+
+namespace {
+
+// The run of every row of every laid-out cell form (cell_row_run), by parity, mode, drawn strip
+// rows and row, for the cells drawn in part.
+constexpr int32_t kMostCellFormRows = cell_form_rows(0, kLaidOutCellStripRows);
+static_assert(cell_form_rows(1, kLaidOutCellStripRows) <= kMostCellFormRows);
+using CellRowRuns = std::array<
+    std::array<std::array<std::array<PairRun, kMostCellFormRows>, kLaidOutCellStripRows + 1>, 4>,
+    2>;
+const CellRowRuns& cell_row_runs() {
+    static const CellRowRuns runs = [] {
+        CellRowRuns r{};
+        for (int32_t parity = 0; parity < 2; ++parity)
+            for (int32_t mode = 0; mode < 4; ++mode)
+                for (int32_t len = 0; len <= kLaidOutCellStripRows; ++len)
+                    for (int32_t j = 0; j < cell_form_rows(parity, len); ++j)
+                        r[size_t(parity)][size_t(mode)][size_t(len)][size_t(j)] =
+                            cell_row_run(parity, mode, len, j);
+        return r;
+    }();
+    return runs;
+}
+
+}  // namespace
+
+bool blit_tile_cell_from_cell_form_in_band(const HalfCellWindow& window, TileDrawState& state,
+                                           const uint8_t* cell_form, int32_t tag) {
+    if (cell_form == nullptr || window.pixels == nullptr) return false;
+    CellHalfFormHead head;
+    std::memcpy(&head, cell_form, sizeof head);
+    const int32_t top = state.diamond_top();
+    const int32_t n = std::max(state.strip_rows, 0);
+    if ((top & 1) != head.parity || tag != head.tag || n < head.fewest_rows || n > head.most_rows ||
+        (n > 0 && state.strip_mode != head.mode))
+        return false;
+    // As blit_tile_cell_from_cell_form asks, the band set aside; and a cell that crosses an edge
+    // of the band.
+    const int64_t top_row = top;
+    const int64_t foot = top_row + TERRAIN_TILE_HEIGHT - 1 + head.len;
+    if (top_row < window.clip_first || top_row + (n > 0 ? 9 + n : 0) >= window.clip_last ||
+        foot >= window.rows_end || state.tile_x < 0 ||
+        int64_t(state.tile_x / 2) + TERRAIN_TILE_WIDTH / 2 > window.width)
+        return false;
+    if (top_row >= window.band_first && foot < window.band_last) return false;
+    state.strip_rows = 0;
+    // Row j of the form lies on map row top + parity + 2j.
+    const int32_t rows = cell_form_rows(head.parity, head.len);
+    const int32_t base = top + head.parity;
+    const int32_t from_j = std::clamp((window.band_first - base + 1) / 2, 0, rows);
+    const int32_t to_j = std::clamp((window.band_last - base + 1) / 2, from_j, rows);
+    const auto& runs = cell_row_runs()[size_t(head.parity)][size_t(head.mode)][size_t(head.len)];
+    uint16_t* to = window.pixels + intptr_t(base / 2) * window.stride + state.tile_x / 2;
+    const uint8_t* from = cell_form + sizeof head;
+    for (int32_t j = from_j; j < to_j; ++j) {
+        const PairRun r = runs[size_t(j)];
+        if (r.first <= r.last)
+            std::memcpy(to + j * window.stride + r.first,
+                        from + size_t(j) * kCellHalfRowBytes + 2 * size_t(r.first),
+                        2 * size_t(r.last - r.first + 1));
+    }
     return true;
 }
 

@@ -124,6 +124,11 @@ struct HalfCellWindow {
     int32_t end = 0;
     int32_t band_first = 0;
     int32_t width = 0;  // buffer columns
+    // The clip's first row and the buffer's end alone, and the band's end (the band's rows are
+    // band_first .. band_last - 1).
+    int32_t clip_first = 0;
+    int32_t rows_end = 0;
+    int32_t band_last = 0;
 };
 HalfCellWindow half_cell_window(const BlitTarget& map);
 // Draws the cell from its cell form (tile_cell_half_form) into the target `window` was worked out
@@ -133,6 +138,12 @@ HalfCellWindow half_cell_window(const BlitTarget& map);
 // blit_tile_cell_from_half_forms.
 bool blit_tile_cell_from_cell_form(const HalfCellWindow& window, TileDrawState& state,
                                    const uint8_t* cell_form, int32_t tag);
+// The same for a cell that crosses an edge of the window's band and is otherwise inside it: only
+// its rows in the band are written, as the diamond's and the strip's own calls write them there.
+// False, with nothing written, for a cell blit_tile_cell_from_cell_form would draw, or one it
+// would refuse with the band set aside.
+bool blit_tile_cell_from_cell_form_in_band(const HalfCellWindow& window, TileDrawState& state,
+                                           const uint8_t* cell_form, int32_t tag);
 // A side strip's first image laid out for drawing at half scale, for strips whose first row lies
 // on map rows of `parity`: the strip rows that image holds (strip_b_rows_from_first_image), and
 // for each map row of that parity from the strip's first on, the pixels of every pair as the
