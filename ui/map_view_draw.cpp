@@ -116,6 +116,15 @@ int32_t dht(int32_t h) {
     return world_map.display_height_table[size_t(std::clamp(h, 0, 255))];
 }
 
+// Whether the full-size rows top .. bottom - 1 lie wholly outside the rows the frame's target lets
+// this thread write: the cells of a band's neighbours that reach none of its rows cost only the
+// test.
+inline bool rows_not_drawn(int32_t top, int32_t bottom) {
+    const BlitTarget& t = frame.target;
+    return top >= std::min(t.last_row, t.band_last) ||
+           bottom <= std::max(t.first_row, t.band_first);
+}
+
 void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32_t drop) {
     if (!image_ok(image) || sprite_bank.image_sizes[size_t(image)] < kTileDiamondBytes) return;
     TileDrawState s{};
@@ -125,6 +134,7 @@ void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32
     s.tile_image = image;
     SpriteBank::watch_area(x, s.diamond_top(), x + kMapCellWidth,
                            s.diamond_top() + TERRAIN_TILE_HEIGHT);
+    if (rows_not_drawn(s.diamond_top(), s.diamond_top() + TERRAIN_TILE_HEIGHT)) return;
     const TerrainDiamond diamond(sprite_bank.image_data(image), kTileDiamondBytes);
     if (frame.target.half_size) {
         // Zoomed out a diamond is every other pixel of every other row: its half form holds them
@@ -192,6 +202,7 @@ void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, i
     // A chevron's last pair lands seven rows below its strip row.
     SpriteBank::watch_area(x, s.diamond_top() + 9, x + kMapCellWidth,
                            s.diamond_top() + 9 + rows + 7);
+    if (rows_not_drawn(s.diamond_top() + 9, s.diamond_top() + 9 + rows + 7)) return;
     // Covered rows are left out through the row clip; the rows below are drawn as ever.
     BlitTarget target = frame.target;
     target.first_row = std::max(target.first_row, s.diamond_top() + 9 + covered);
@@ -882,6 +893,14 @@ void draw_edge_piece(int32_t t, int32_t x, int32_t row_y, int32_t drop, uint16_t
 void draw_tile_strip(int32_t t, uint32_t logic, uint16_t flags16, int32_t x, int32_t row_y,
                      int32_t ground, int32_t drop, int32_t top, int32_t front, int32_t marker) {
     const WorldMap& w = world_map;
+    // The strip of a cell of a neighbour's row, in a frame drawn whole in bands, that lies wholly
+    // outside the band's rows draws nothing there, and what it reached and was heard is the
+    // row's own band's to note: which of its rows the cells in front cover is not asked.
+    if (const DrawBand* band = drawing_band();
+        band && band->draws_whole_frame && !band->owns && top > 0 && top < 255 && !marker) {
+        const int32_t first = row_y + drop - ground + 9;
+        if (rows_not_drawn(first, first + top + 7)) return;
+    }
     // Zoomed out a strip writes a quarter of its pixels: drawing the rows that the tiles in front
     // cover again costs less than finding them.
     const int32_t covered = top > 0 && top < 255 && !frame.plan_view && !frame.target.half_size &&
