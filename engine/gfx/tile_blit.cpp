@@ -1157,9 +1157,9 @@ bool blit_tile_cell_from_cell_form_in_band(const HalfCellWindow& window, TileDra
     for (int32_t j = from_j; j < to_j; ++j) {
         const PairRun r = runs[size_t(j)];
         if (r.first <= r.last)
-            std::memcpy(to + j * window.stride + r.first,
-                        from + size_t(j) * kCellHalfRowBytes + 2 * size_t(r.first),
-                        2 * size_t(r.last - r.first + 1));
+            copy_short_run(to + j * window.stride + r.first,
+                           from + size_t(j) * kCellHalfRowBytes + 2 * size_t(r.first),
+                           2 * size_t(r.last - r.first + 1));
     }
     return true;
 }
