@@ -311,7 +311,7 @@ void draw_chimp_now(int32_t row, const Chimp& c, int32_t x, int32_t y, bool queu
 // The cells of a grid row lie a map row apart, so each reads its own memory in every tile layer,
 // and the row is too long for those reads to stay cached until the next grid row: the walk asks
 // for the layer words a cell reads several cells before it gets there, and for those of the
-// cell in front that the strip test reads (at full size: zoomed out no strip is tested).
+// cell in front that the strip test reads. Full size only (see walk_rows).
 constexpr int32_t kPrefetchLayerCells = 16;
 void prefetch_cell_layers(int32_t t, int32_t t_front) {
     if (t <= 0 || t >= kTileCount) return;
@@ -1682,10 +1682,11 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                     break;
             }
             const int32_t t = grid_cell(p + first_col + i);
-            prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
-                                 frame.target.half_size
-                                     ? 0
-                                     : grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
+            // Zoomed out the requests cost more than they save: a cell there is little more
+            // than its layer reads, which the next grid rows' cells find at hand.
+            if (!frame.target.half_size)
+                prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
+                                     grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
             ask_for_head_figure(grid_cell(p + first_col + i + kFigureRecordCells));
             if (!some_columns) {
                 rows_ahead.ask(x0 + 32 * i);
