@@ -700,6 +700,76 @@ int32_t drawn_ground(int32_t t, int32_t& drop) {
     return dht(h);
 }
 
+// How far the pictures of what flies over tile t and of the tree on it reach from its cell (up,
+// down, left, right of the cell whose left edge is at x, on the grid row at row_y), raised into
+// `reach`: worked out from the records as pass 1 and the queues place them, without drawing. A
+// frame drawn in part lets a cell whose flies or tree changed reach that far and little more.
+// False when something there is drawn with more than its picture (a marker's label, a placement
+// preview) or from words the walk takes on the way (animals on a building at full heights, a
+// small plant), which only the drawing measures.
+bool reach_of_tile_sprites(int32_t t, int32_t x, int32_t row_y, std::array<int32_t, 4>& reach) {
+    const WorldMap& w = world_map;
+    int32_t drop = 0;
+    const int32_t ground = drawn_ground(t, drop);
+    if (ground < 0 || w.preview_layer[size_t(t)] != 0) return false;
+    auto add = [&](int32_t gm1, int32_t frame_no, int32_t left, int32_t top) {
+        const int32_t g = sprite_bank.image_number(gm1, frame_no);
+        if (!image_ok(g)) return;
+        const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(g)];
+        reach[0] = std::max(reach[0], row_y - top);
+        reach[1] = std::max(reach[1], top + h.height - row_y);
+        reach[2] = std::max(reach[2], x - left);
+        reach[3] = std::max(reach[3], left + h.width - x - kMapCellWidth);
+    };
+    bool told = true;
+    // The walk counts the fires it meets; this look is no part of the frame's count.
+    const int32_t fires = fires_this_frame;
+    walk_tile_flies(t, [&](const Fly& f) {
+        int32_t h = 0;
+        bool queued = false;
+        if (!place_fly(f, t, ground, h, queued)) return;
+        if (!queued && fly_has_label(f) && map_view.zoom) return;
+        add(f.gm1, f.frame, x + f.screen_dx - f.anchor_x,
+            row_y + drop + f.screen_dy - f.anchor_y - h);
+    });
+    fires_this_frame = fires;
+    const uint32_t logic = w.logic_layer[size_t(t)];
+    const bool raised =
+        frame.full_heights && !frame.plan_view && (logic & (LOGIC_STRUCTURE | LOGIC_WALL));
+    int32_t row = w.fly_head_layer[size_t(t)];
+    for (int32_t links = 0; row > 0 && row < kFlyRows && links < kFlyChainLinks; ++links) {
+        const Fly& f = fly_table.rows[size_t(row)];
+        if (f.state == FLY_STATE_FREE) break;
+        if (is_tile_animal(f) && f.frame > 0) {
+            if (raised) told = false;
+            add(f.gm1, f.frame, x + f.screen_dx - f.anchor_x,
+                row_y + drop + f.screen_dy - f.anchor_y - ground);
+        }
+        if (f.next == row) break;
+        row = f.next;
+    }
+    row = w.fly_reserved_layer[size_t(t)];
+    for (int32_t links = 0; row > 0 && row < kReservedFlyRows && links < kFlyChainLinks; ++links) {
+        const Fly& f = fly_table.rows[size_t(row)];
+        if (f.state == FLY_STATE_FREE || f.tile != t) break;
+        if (f.frame > 0) {
+            if (fly_has_label(f)) told = false;
+            add(f.gm1, f.frame, x + f.screen_dx - f.anchor_x,
+                row_y + drop + f.screen_dy - f.anchor_y - f.z);
+        }
+        if (f.next == row) break;
+        row = f.next;
+    }
+    if (const int32_t id = w.veg_layer[size_t(t)]; id >= 2000) {
+        told = false;
+    } else if (id >= 1 && id < kVegRows) {
+        const Veg& v = veg_table.rows[size_t(id)];
+        if (v.state != VEG_STATE_FREE && v.gm1 > 0 && v.frame > 0)
+            add(v.gm1, v.frame, x - v.anchor_x + 14, row_y + drop - v.anchor_y - ground + 6);
+    }
+    return told;
+}
+
 // The faces of a strip (strip_faces' modes, one bit each) that cover what a tile's diamond
 // covers of the strip behind it, by the tile's place among the six in front: the tile on the
 // left in front needs its right face, the one on the right its left face, the one straight in
@@ -1567,6 +1637,9 @@ struct CellReaches {
     }
 };
 CellReaches cell_reaches;
+// What a changed cell that nobody walks on is let reach beyond what it reached when last drawn
+// and what its flies and tree are worked out to reach now.
+constexpr int32_t kOwnReachSlack = 4;
 // Cells about a changed one whose reach it is taken to share: rows and cells either way.
 constexpr int32_t kCellReachRows = 2, kCellReachCells = 2;
 // How many rows in front of a cell, and cells either way, its drawing looks at.
@@ -2057,6 +2130,28 @@ bool cells_allowed(const RowWalk& walk, int32_t rows, int32_t left, int32_t righ
     const int32_t about_rows = own ? 0 : kCellReachRows;
     const int32_t about_cells = own ? 0 : kCellReachCells;
     allowed = {kLeastReachUp, kLeastReachDown, kLeastReachAcross, kLeastReachAcross};
+    // Cells whose own things changed reach what they reached and what their flies and tree reach
+    // now. Where nobody walks on them that is all they draw, and they are let only a little more.
+    if (own) {
+        std::array<int32_t, 4> now = {0, 0, 0, 0};
+        bool walked_on = false;
+        const int32_t x0 = map_view.row_start_x + ((l & 1) ? 0 : 16);
+        for (int32_t x = left; x <= right; x += kMapCellWidth) {
+            const int32_t t = cell_tile(walk, l, x);
+            if (t == 0) continue;
+            if (!c.known(t) || !reach_of_tile_sprites(t, x, grid_row_y(l), now)) return false;
+            for (size_t e = 0; e < now.size(); ++e)
+                now[e] = std::max<int32_t>(now[e], c.cell[size_t(t)].reach[e]);
+            walked_on = walked_on || world_map.chimp_head_layer[size_t(t)] != 0;
+        }
+        if (!walked_on && (left - x0) % kMapCellWidth == 0) {
+            for (size_t e = 0; e < now.size(); ++e)
+                allowed[e] = now[e] + kOwnReachSlack;
+            return true;
+        }
+        for (size_t e = 0; e < now.size(); ++e)
+            allowed[e] = std::max(allowed[e], now[e]);
+    }
     for (int32_t m = std::max(0, l - about_rows); m <= std::min(rows - 1, l + about_rows); ++m) {
         const int32_t x0 = map_view.row_start_x + ((m & 1) ? 0 : 16);
         const int32_t from = left - about_cells * kMapCellWidth - x0;
@@ -3463,10 +3558,13 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
         const uint8_t* before = was.data() + at;
         at += n * sizeof(Word);
         if (std::memcmp(before, &layer_words[size_t(a)], n * sizeof(Word)) == 0) return;
+        // The heads of a tile's fly chains are read by its own cell alone.
+        const void* words = &layer_words;
+        const bool own = words == &w.fly_head_layer || words == &w.fly_reserved_layer;
         for (size_t i = 0; i < n; ++i) {
             Word word;
             std::memcpy(&word, before + i * sizeof(Word), sizeof(Word));
-            if (word != layer_words[size_t(a) + i]) mark_tile(changed, a + int32_t(i));
+            if (word != layer_words[size_t(a) + i]) mark_tile(changed, a + int32_t(i), own);
         }
     };
     // The layers in the order their runs are read (the keys of a row's runs count up through it).
@@ -3898,9 +3996,12 @@ void MapView::draw_frame() {
     if (in_part) {
         for (size_t l = 0; l < world_changes.rows.size(); ++l) {
             if (!(found.animation[l] & moved)) continue;
+            // A counter changes what the cells that read it draw, no other cell's drawing; the
+            // sparkles move from tile to tile.
+            const bool own = !(found.animation[l] & moved & ANIM_READ_SPARKLES);
             if (found.animation_left[l] <= found.animation_right[l])
                 world_changes.mark_cells(int32_t(l), found.animation_left[l],
-                                         found.animation_right[l]);
+                                         found.animation_right[l], own);
             else
                 world_changes.mark_cells(int32_t(l), INT32_MIN / 2, kWholeRow);
         }
