@@ -203,6 +203,7 @@ void DrawBand::watch_from(int32_t l) {
     SpriteBank::watch_up_row = SpriteBank::watch_down_row = 8 + 8 * l;
     SpriteBank::watched_up = SpriteBank::watched_down = 0;
     SpriteBank::watched_left = SpriteBank::watched_right = 0;
+    SpriteBank::forget_watched_sprites();
 }
 
 bool DrawBand::draws_columns(int32_t left, int32_t right) const {
@@ -340,7 +341,8 @@ void DrawBand::note_cell_reach(int32_t l, int32_t column, int32_t tile) {
                              SpriteBank::watched_up,
                              SpriteBank::watched_down,
                              SpriteBank::watched_left,
-                             SpriteBank::watched_right};
+                             SpriteBank::watched_right,
+                             SpriteBank::watched_sprites};
     if (measure_cell) return measure_cell(measured, tile);
     cell_reach.push_back(measured);
 }

@@ -1197,8 +1197,10 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
         queue_tile_animals(t, x, row_y, h, drop);
     }
     draw_tile_chimps(t, x, row_y, ground, drop);
+    SpriteBank::watching_sprites = true;
     draw_tile_flies(t, x, row_y, ground, drop);
     draw_tile_reserved_flies(t, x, row_y, drop);
+    SpriteBank::watching_sprites = false;
     draw_big_veg(t, x, row_y + drop, ground);
     if (inner) draw_tile_strip(t, logic, flags16, x, row_y, ground, drop, top, front, marker);
 }
@@ -1556,6 +1558,7 @@ public:
         DrawBand::watch_cell(x);
         SpriteBank::watched_up = SpriteBank::watched_down = 0;
         SpriteBank::watched_left = SpriteBank::watched_right = 0;
+        SpriteBank::forget_watched_sprites();
     }
     ~CellDrawing() {
         if (DrawBand* band = drawing_band()) {
@@ -1610,6 +1613,17 @@ struct CellReaches {
     std::vector<Cell> cell;
     std::vector<std::array<int16_t, 4>> allowed;
     std::vector<uint32_t> allowed_frame;
+    // What the pictures of what stands or flies over each cell reached when it was last drawn
+    // (DrawBand::CellReach::sprites), with the number of that frame; and for a cell drawn again
+    // only as far as those pictures reached then and reach now, how far they may reach this
+    // frame (for the frame `sprites_allowed_frame`).
+    struct Sprites {
+        std::array<int32_t, 4> reach;
+        uint32_t frame;
+    };
+    std::vector<Sprites> sprites;
+    std::vector<std::array<int32_t, 4>> sprites_allowed;
+    std::vector<uint32_t> sprites_allowed_frame;
     uint32_t valid_since = 0;  // 0: no measure counts
     uint32_t passing = 0;      // the frame whose bands pass over such cells, 0 none
     void make() {
@@ -1617,6 +1631,9 @@ struct CellReaches {
         cell.assign(size_t(kTileCount), {});
         allowed.assign(size_t(kTileCount), {});
         allowed_frame.assign(size_t(kTileCount), 0);
+        sprites.assign(size_t(kTileCount), {});
+        sprites_allowed.assign(size_t(kTileCount), {});
+        sprites_allowed_frame.assign(size_t(kTileCount), 0);
     }
     // Whether `band` of frame `f`, drawn by columns, passes over tile t, drawn at the left edge
     // x of grid row l.
@@ -1629,6 +1646,9 @@ struct CellReaches {
     bool known(int32_t t) const {
         return valid_since != 0 && !cell.empty() && t > 0 && t < kTileCount &&
                cell[size_t(t)].frame >= valid_since;
+    }
+    bool sprites_known(int32_t t) const {
+        return known(t) && sprites[size_t(t)].frame >= valid_since;
     }
     // Whether tile t is drawn in frame `f` as when it was measured, so that its drawing lies
     // within its measure: no change of the frame alters it, and the bands pass over such cells.
@@ -2047,6 +2067,16 @@ void take_measure(CellReaches::Cell& cell, const DrawBand::CellReach& r, uint32_
     cell.frame = frame;
 }
 
+// A cell's record of its pictures of what stands or flies over it takes those of a measure of
+// frame `frame`: the frame's first measure of the cell replaces what the record held (every
+// measure of a cell drawn is kept, so the record is what the cell last drew), later ones raise it.
+void take_sprites(CellReaches::Sprites& sprites, const DrawBand::CellReach& r, uint32_t frame) {
+    for (size_t e = 0; e < sprites.reach.size(); ++e)
+        sprites.reach[e] =
+            sprites.frame != frame ? r.sprites[e] : std::max(sprites.reach[e], r.sprites[e]);
+    sprites.frame = frame;
+}
+
 // The walk a band of a frame drawn whole measures its cells on (DrawBand::measure_cell).
 thread_local const RowWalk* measured_walk = nullptr;
 
@@ -2059,16 +2089,22 @@ void measure_cell_now(const DrawBand::CellReach& r, int32_t tile) {
     if (t <= 0 || t >= kTileCount) return;
     CellReaches::Cell& cell = cell_reaches.cell[size_t(t)];
     take_measure(cell, r, band->frame_number, cell.frame != band->frame_number);
+    take_sprites(cell_reaches.sprites[size_t(t)], r, band->frame_number);
 }
 
 // measure_cell_now of the cell just walked, whose tile the walk knows, as the frame's band took it.
 inline void measure_walked_cell(const DrawBand& band, int32_t tile) {
     if (tile <= 0 || tile >= kTileCount) return;
     CellReaches::Cell& cell = cell_reaches.cell[size_t(tile)];
-    take_measure(cell,
-                 {0, 0, SpriteBank::watched_up, SpriteBank::watched_down, SpriteBank::watched_left,
-                  SpriteBank::watched_right},
-                 band.frame_number, cell.frame != band.frame_number);
+    const DrawBand::CellReach r{0,
+                                0,
+                                SpriteBank::watched_up,
+                                SpriteBank::watched_down,
+                                SpriteBank::watched_left,
+                                SpriteBank::watched_right,
+                                SpriteBank::watched_sprites};
+    take_measure(cell, r, band.frame_number, cell.frame != band.frame_number);
+    take_sprites(cell_reaches.sprites[size_t(tile)], r, band.frame_number);
 }
 
 // Takes in what the bands of `run` measured of each cell: anew for a frame drawn whole, raising
@@ -2101,10 +2137,14 @@ bool keep_cell_reaches(const BandRun& run, bool whole) {
             const size_t i = size_t(t);
             take_measure(c.cell[i], r, run.frame_number,
                          c.cell[i].frame != run.frame_number && (whole || !c.known(t)));
+            take_sprites(c.sprites[i], r, run.frame_number);
             const std::array<int32_t, 4> measured = {r.up, r.down, r.left, r.right};
             if (!whole && c.allowed_frame[i] == run.frame_number)
                 for (size_t e = 0; e < measured.size(); ++e)
                     if (measured[e] > c.allowed[i][e]) within = false;
+            if (!whole && c.sprites_allowed_frame[i] == run.frame_number)
+                for (size_t e = 0; e < measured.size(); ++e)
+                    if (r.sprites[e] > c.sprites_allowed[i][e]) within = false;
         }
     }
     return within;
@@ -2123,30 +2163,52 @@ void keep_measures(const BandRun& run) {
 
 // How far the changed cells of run `c` may reach this frame (up, down, left, right): what the
 // cells about them reached when last measured (those of the run alone when the change is the
-// cells' `own`), and some. False when one of those has no measure.
+// cells' `own`), and some. False when one of those has no measure. Where only what stands or
+// flies over cells nobody walks on changed (`over_ground`), `part` is set and `in_part` true: the
+// cells are drawn again only as far as those pictures reached when last drawn and reach now (and
+// a little more), or nothing where none was drawn then or now.
 bool cells_allowed(const RowWalk& walk, int32_t rows, int32_t left, int32_t right, int32_t l,
-                   bool own, std::array<int32_t, 4>& allowed) {
+                   bool own, bool over_ground, std::array<int32_t, 4>& allowed,
+                   std::array<int32_t, 4>& part, bool& in_part) {
     const CellReaches& c = cell_reaches;
     const int32_t about_rows = own ? 0 : kCellReachRows;
     const int32_t about_cells = own ? 0 : kCellReachCells;
     allowed = {kLeastReachUp, kLeastReachDown, kLeastReachAcross, kLeastReachAcross};
+    in_part = false;
     // Cells whose own things changed reach what they reached and what their flies and tree reach
     // now. Where nobody walks on them that is all they draw, and they are let only a little more.
     if (own) {
+        constexpr int32_t kNothing = SpriteBank::kNothingWatched;
         std::array<int32_t, 4> now = {0, 0, 0, 0};
-        bool walked_on = false;
+        std::array<int32_t, 4> sprites_now = {kNothing, kNothing, kNothing, kNothing};
+        std::array<int32_t, 4> sprites_then = sprites_now;
+        bool walked_on = false, sprites_known = true;
         const int32_t x0 = map_view.row_start_x + ((l & 1) ? 0 : 16);
         for (int32_t x = left; x <= right; x += kMapCellWidth) {
             const int32_t t = cell_tile(walk, l, x);
             if (t == 0) continue;
-            if (!c.known(t) || !reach_of_tile_sprites(t, x, grid_row_y(l), now)) return false;
+            if (!c.known(t) || !reach_of_tile_sprites(t, x, grid_row_y(l), sprites_now))
+                return false;
             for (size_t e = 0; e < now.size(); ++e)
                 now[e] = std::max<int32_t>(now[e], c.cell[size_t(t)].reach[e]);
+            if (c.sprites_known(t)) {
+                for (size_t e = 0; e < now.size(); ++e)
+                    sprites_then[e] = std::max(sprites_then[e], c.sprites[size_t(t)].reach[e]);
+            } else {
+                sprites_known = false;
+            }
             walked_on = walked_on || world_map.chimp_head_layer[size_t(t)] != 0;
         }
+        for (size_t e = 0; e < now.size(); ++e)
+            now[e] = std::max(now[e], sprites_now[e]);
         if (!walked_on && (left - x0) % kMapCellWidth == 0) {
             for (size_t e = 0; e < now.size(); ++e)
                 allowed[e] = now[e] + kOwnReachSlack;
+            if (over_ground && sprites_known) {
+                in_part = true;
+                for (size_t e = 0; e < part.size(); ++e)
+                    part[e] = std::max(sprites_then[e], sprites_now[e]) + kOwnReachSlack;
+            }
             return true;
         }
         for (size_t e = 0; e < now.size(); ++e)
@@ -2500,6 +2562,8 @@ struct ChangedRows {
     struct Cells {
         int32_t row, left, right;
         bool own = false;
+        // What changed is what stands, walks, flies and grows there, not the ground's pictures.
+        bool over_ground = false;
     };
     std::vector<uint8_t> rows;
     std::vector<Cells> cells;
@@ -2509,9 +2573,10 @@ struct ChangedRows {
         cells.clear();
         all = false;
     }
-    void mark_cells(int32_t l, int32_t left, int32_t right, bool own = false) {
+    void mark_cells(int32_t l, int32_t left, int32_t right, bool own = false,
+                    bool over_ground = false) {
         rows[size_t(l)] = 1;
-        cells.push_back({l, left, right, own});
+        cells.push_back({l, left, right, own, over_ground});
     }
 };
 // Changed cells of a row this far apart or nearer are one run.
@@ -2676,7 +2741,8 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
         // measured, what those reached (where the change is the cells' own, what they reached).
         std::array<int32_t, 4> reach = {run.up[size_t(l)], run.down[size_t(l)], run.left[size_t(l)],
                                         run.right[size_t(l)]};
-        std::array<int32_t, 4> near{};
+        std::array<int32_t, 4> near{}, part{};
+        bool in_part = false;
         if (!by_columns || c.right == kWholeRow) {
             pass_over = false;
         } else {
@@ -2695,10 +2761,19 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
                         cells.cell[size_t(t)].near_frame = frame_number;
             }
         }
+        // The part drawn again: as far as the changed cells may reach, or where only what stands
+        // or flies over them changed, as far as its pictures reached and reach.
+        std::array<int32_t, 4> drawn = reach;
         if (by_columns && c.right != kWholeRow &&
-            cells_allowed(walk, rows, c.left, c.right, l, c.own, near)) {
-            for (size_t e = 0; e < reach.size(); ++e)
+            cells_allowed(walk, rows, c.left, c.right, l, c.own, c.over_ground, near, part,
+                          in_part)) {
+            // The changed cells' grid row is drawn again with them (the band that draws it keeps
+            // what they measure and find): in part only where it lies in the view.
+            in_part = in_part && y >= 0 && y + 2 <= clip_rows;
+            for (size_t e = 0; e < reach.size(); ++e) {
+                drawn[e] = std::min(reach[e], in_part ? part[e] : near[e]);
                 reach[e] = std::min(reach[e], near[e]);
+            }
             for (int32_t x = c.left; x <= c.right; x += kMapCellWidth) {
                 const int32_t t = cell_tile(walk, l, x);
                 if (t == 0) continue;
@@ -2708,17 +2783,31 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
                     cells.allowed[i][e] = int16_t(std::clamp<int32_t>(
                         again ? std::max<int32_t>(cells.allowed[i][e], reach[e]) : reach[e], 0,
                         INT16_MAX));
+                // The pictures of what stands or flies over the cell are held to the part, unless
+                // another change draws the cell again as far as it may reach.
+                const bool held = cells.sprites_allowed_frame[i] == frame_number;
+                if (in_part && (!again || held)) {
+                    for (size_t e = 0; e < part.size(); ++e)
+                        cells.sprites_allowed[i][e] =
+                            held ? std::max(cells.sprites_allowed[i][e], part[e]) : part[e];
+                    cells.sprites_allowed_frame[i] = frame_number;
+                } else if (!in_part) {
+                    cells.sprites_allowed_frame[i] = 0;
+                }
                 cells.allowed_frame[i] = frame_number;
             }
         }
-        const int32_t a = std::max(0, (y - reach[0]) & ~1);
-        const int32_t b = std::min(clip_rows, (y + reach[1] + 1) & ~1);
+        const int32_t a = std::max(0, (y - drawn[0]) & ~1);
+        const int32_t b = std::min(clip_rows, (y + drawn[1] + 1) & ~1);
         int32_t left = kEveryColumn, right = kEveryColumnEnd;
         if (by_columns && c.right != kWholeRow) {
-            left = c.left - reach[2] - v.view_offset_x;
-            right = c.right + kMapCellWidth + reach[3] - v.view_offset_x;
+            left = c.left - drawn[2] - v.view_offset_x;
+            right = c.right + kMapCellWidth + drawn[3] - v.view_offset_x;
         }
         if (a < b) parts.push_back({a, b, left, right});
+        if (in_part && !(a <= y && b >= y + 2))
+            parts.push_back({y, y + 2, c.left - v.view_offset_x,
+                             c.right + kMapCellWidth - v.view_offset_x});
         // A row drawn below the view keeps its people's screen words: the last band walks it.
         if (y + run.down[size_t(l)] >= clip_rows)
             parts.push_back({clip_rows - 2, clip_rows, left, right});
@@ -3697,7 +3786,7 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
         auto mark_run = [&] {
             if (first < 0) return;
             const int32_t x0 = row_start_x + ((row & 1) ? 0 : 16);
-            changed.mark_cells(row, x0 + 32 * first, x0 + 32 * last, own);
+            changed.mark_cells(row, x0 + 32 * first, x0 + 32 * last, own, own);
             first = -1;
         };
         for (const auto& [place, t] : cells) {

@@ -48,7 +48,10 @@ void MapView::flush_sprite_queue() {
         const bool owned = band && band->owns;
         if (band)
             band->watch_from(from), band->watch_cell(column), band->owns = band->owns_row(from);
+        // The plain images queued are the flies, animals and trees over the cell.
+        SpriteBank::watching_sprites = s.entries[q][size_t(i)].kind == QUEUE_IMAGE;
         draw_queued_sprite(s.entries[q][size_t(i)]);
+        SpriteBank::watching_sprites = false;
         s.column_now = walked_column;
         s.row_now = walked_row;
         if (band) band->owns = owned;

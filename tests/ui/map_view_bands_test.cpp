@@ -938,6 +938,7 @@ TEST_F(MapViewKeptFrameTest, AFrameShownAgainIsTheFrameDrawnAndHandsOnWhatItFoun
 // is measured, so a spell zoomed out and back between frames drawn by columns must leave no stale
 // measure behind.
 TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
+    constexpr size_t kDriftingFly = 55;
     struct Seen {
         std::vector<uint16_t> pixels;
         std::vector<ChimpViewWords> words;
@@ -978,10 +979,10 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
     const auto world = std::make_unique<WorldMap>(world_map);
     const auto view = std::make_unique<MapView>(map_view);
     const int32_t mouse_x = mouse.x, mouse_y = mouse.y;
-    int32_t in_part = 0, in_columns = 0, in_stacked_slices = 0;
+    int32_t in_part = 0, in_columns = 0, in_stacked_slices = 0, redrawn_whole = 0;
 
     int32_t zoom = 0;
-    bool out_and_back = false, wide = false;
+    bool out_and_back = false, wide = false, drifting = false;
     auto play = [&](int32_t changed_rows_only) {
         chimp_table = *chimps;
         fly_table = *flies;
@@ -1000,6 +1001,7 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
         map_view.frames_drawn_in_part = 0;
         map_view.frames_drawn_in_columns = 0;
         map_view.frames_drawn_in_stacked_slices = 0;
+        map_view.frames_redrawn_whole = 0;
         const uint32_t now = platform::clock_ms();
         map_view.last_80 = map_view.last_100 = map_view.last_160 = map_view.last_180 = now;
         std::mt19937 rng(3);
@@ -1052,6 +1054,23 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
                     map_rows.tile_index(185 + int32_t(rng() % 30), 185 + int32_t(rng() % 30)));
                 world_map.tile_gfx_layer[ground] =
                     uint16_t(world_map.tile_gfx_layer[ground] == land ? land + 1 : land);
+                // A fire blown across the view: it leaves its tile for the next one at every
+                // tick, a little off the middle of the cell each time.
+                if (const int32_t t = map_rows.tile_index(190 + f / 2 % 24, 198);
+                    drifting && world_map.fly_head_layer[size_t(t)] == 0) {
+                    Fly& drift = fly_table.rows[kDriftingFly];
+                    if (drift.state != FLY_STATE_FREE)
+                        world_map.fly_head_layer[size_t(drift.tile)] = 0;
+                    else
+                        ++fly_table.active_count;
+                    drift = {};
+                    drift.state = FLY_STATE_ACTIVE;
+                    drift.gm1 = 118;
+                    drift.frame = int16_t(1 + f / 2 % 4);
+                    drift.screen_dx = int16_t(f % 7 - 3);
+                    drift.tile = t;
+                    world_map.fly_head_layer[size_t(t)] = int16_t(kDriftingFly);
+                }
             }
             if (f % 15 == 7) mouse.x += 37;
             if (out_and_back && (f == 40 || f == 50)) map_view.set_zoom(f == 40 ? 1 : 0);
@@ -1075,22 +1094,26 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
         in_part = map_view.frames_drawn_in_part;
         in_columns = map_view.frames_drawn_in_columns;
         in_stacked_slices = map_view.frames_drawn_in_stacked_slices;
+        redrawn_whole = map_view.frames_redrawn_whole;
         return seen;
     };
     const int32_t whole_bands = view->draw_bands;
     const struct {
         const char* what;
         int32_t zoom;
-        bool out_and_back, wide;
-    } scenes[] = {{"full size", 0, false, false},
-                  {"zoomed out", 1, false, false},
-                  {"out and back", 0, true, false},
-                  {"wide walkers", 0, false, true}};
+        bool out_and_back, wide, drifting;
+    } scenes[] = {{"full size", 0, false, false, false},
+                  {"zoomed out", 1, false, false, false},
+                  {"out and back", 0, true, false, false},
+                  {"wide walkers", 0, false, true, false},
+                  {"a drifting fire", 0, false, false, true}};
+    int32_t redrawn_without_drift = -1;
     for (const auto& scene : scenes) {
         SCOPED_TRACE(scene.what);
         zoom = scene.zoom;
         out_and_back = scene.out_and_back;
         wide = scene.wide;
+        drifting = scene.drifting;
         view->draw_bands = whole_bands;
         const std::vector<Seen> whole = play(0);
         EXPECT_EQ(in_part, 0);
@@ -1107,6 +1130,13 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
                 EXPECT_GT(in_stacked_slices, 10);
             } else {
                 EXPECT_EQ(in_columns, 0);
+            }
+            // Where a fly lands is worked out before it is drawn there: its steps send no frame
+            // back to be drawn whole.
+            if (bands == 4 && !drifting && zoom == 0 && !wide && !out_and_back)
+                redrawn_without_drift = redrawn_whole;
+            if (bands == 4 && drifting) {
+                EXPECT_EQ(redrawn_whole, redrawn_without_drift);
             }
             for (size_t f = 0; f < whole.size(); ++f) {
                 SCOPED_TRACE(testing::Message() << "frame " << f);
