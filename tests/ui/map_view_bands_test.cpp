@@ -1068,6 +1068,9 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
                     drift.gm1 = 118;
                     drift.frame = int16_t(1 + f / 2 % 4);
                     drift.screen_dx = int16_t(f % 7 - 3);
+                    drift.screen_dy = int16_t(-f / 2 % 5);
+                    drift.anchor_x = 12;
+                    drift.anchor_y = 30;
                     drift.tile = t;
                     world_map.fly_head_layer[size_t(t)] = int16_t(kDriftingFly);
                 }
