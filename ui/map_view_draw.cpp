@@ -125,6 +125,9 @@ void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32
     s.tile_image = image;
     SpriteBank::watch_area(x, s.diamond_top(), x + kMapCellWidth,
                            s.diamond_top() + TERRAIN_TILE_HEIGHT);
+    if (sprite_bank.map_draw_left_out(x, s.diamond_top(), x + kMapCellWidth,
+                                      s.diamond_top() + TERRAIN_TILE_HEIGHT))
+        return;
     const TerrainDiamond diamond(sprite_bank.image_data(image), kTileDiamondBytes);
     if (frame.target.half_size) {
         // Zoomed out a diamond is every other pixel of every other row: its half form holds them
@@ -158,6 +161,9 @@ void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32
     }
     SpriteBank::watch_area(x + h.upper_x, top_y - h.offset_y, x + h.upper_x + part.width,
                            top_y - h.offset_y + part.height);
+    if (sprite_bank.map_draw_left_out(x + h.upper_x, top_y - h.offset_y,
+                                      x + h.upper_x + part.width, top_y - h.offset_y + part.height))
+        return;
     if (shaded) {
         blit_rle_shaded(frame.target, x + h.upper_x, top_y - h.offset_y, part, level);
     } else {
@@ -192,6 +198,9 @@ void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, i
     // A chevron's last pair lands seven rows below its strip row.
     SpriteBank::watch_area(x, s.diamond_top() + 9, x + kMapCellWidth,
                            s.diamond_top() + 9 + rows + 7);
+    if (sprite_bank.map_draw_left_out(x, s.diamond_top() + 9, x + kMapCellWidth,
+                                      s.diamond_top() + 9 + rows + 7))
+        return;
     // Covered rows are left out through the row clip; the rows below are drawn as ever.
     BlitTarget target = frame.target;
     target.first_row = std::max(target.first_row, s.diamond_top() + 9 + covered);
@@ -2351,6 +2360,11 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     SpriteBank::map_band_first = b.first_row;
     SpriteBank::map_band_last = b.last_row;
     SpriteBank::watching = true;
+    // A band drawn by columns leaves out the draws that meet none of its parts.
+    if (!b.columns.empty())
+        SpriteBank::map_parts_met = [](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+            return drawing_band()->draws_area(top, bottom, left, right);
+        };
     frame = whole;
     frame.target = sprite_bank.blit_target(SpriteBank::BlitUse::plain);
     if (!b.draws_area(mouse_row, mouse_row + 1, mouse_column, mouse_column + 1))
@@ -2362,6 +2376,7 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     b.measure_cell = nullptr;
     measured_walk = nullptr;
     SpriteBank::watching = false;
+    SpriteBank::map_parts_met = nullptr;
     SpriteBank::map_band_first = INT32_MIN / 2;
     SpriteBank::map_band_last = INT32_MAX / 2;
     set_drawing_band(nullptr);

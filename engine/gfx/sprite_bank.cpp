@@ -1072,6 +1072,9 @@ void SpriteBank::draw_image(int32_t file, int32_t frame, int32_t x, int32_t y) {
     const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
     note_map_draw(is_rle_type(type) && type != GM1_TYPE_GLYPH ? BlitUse::plain : BlitUse::blended,
                   x, y, x + image_headers[size_t(g)].width, y + image_headers[size_t(g)].height);
+    if (map_draw_left_out(x, y, x + image_headers[size_t(g)].width,
+                          y + image_headers[size_t(g)].height))
+        return;
     if (is_rle_type(type) && type != GM1_TYPE_GLYPH) {
         if (const BlitTarget t = blit_target(BlitUse::plain); t.pixels)
             blit_rle(t, x, y, scaled_sprite(g, t, 0));
@@ -1104,6 +1107,9 @@ void SpriteBank::draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32
     watch_area(x, y, x + image_headers[size_t(g)].width, y + image_headers[size_t(g)].height);
     note_map_draw(BlitUse::blended, x, y, x + image_headers[size_t(g)].width,
                   y + image_headers[size_t(g)].height);
+    if (map_draw_left_out(x, y, x + image_headers[size_t(g)].width,
+                          y + image_headers[size_t(g)].height))
+        return;
     const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
     const BlitTarget t = blit_target(BlitUse::blended);
     if (!t.pixels) return;
@@ -1129,6 +1135,7 @@ void SpriteBank::draw_image_highlighted(int32_t file, int32_t frame, int32_t x, 
     const Gm1ImageHeader& a = image_headers[size_t(g)];
     watch_area(x, y, x + a.width, y + a.height);
     note_map_draw(BlitUse::blended, x, y, x + a.width, y + a.height);
+    if (map_draw_left_out(x, y, x + a.width, y + a.height)) return;
     const bool same_size = over && image_headers[size_t(over)].width == a.width &&
                            image_headers[size_t(over)].height == a.height;
     // The columns kept: the target seen from its first kept column, narrowed to the last.

@@ -159,6 +159,15 @@ struct SpriteBank {
     static inline thread_local bool watching_sprites = false;
     static inline thread_local std::array<int32_t, 4> watched_sprites = {
         kNothingWatched, kNothingWatched, kNothingWatched, kNothingWatched};
+    // While a band of the map view draws only some parts of its rows anew: whether a draw over
+    // the columns left .. right - 1 and rows top .. bottom - 1 meets one of them (null: every
+    // draw does). A draw into the map buffer that meets none is measured and left out: the band
+    // puts back what lies beside its parts.
+    static inline thread_local bool (*map_parts_met)(int32_t left, int32_t top, int32_t right,
+                                                     int32_t bottom) = nullptr;
+    bool map_draw_left_out(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+        return draw_target == 1 && map_parts_met && !map_parts_met(left, top, right, bottom);
+    }
     static void forget_watched_sprites() {
         watched_sprites = {kNothingWatched, kNothingWatched, kNothingWatched, kNothingWatched};
     }
