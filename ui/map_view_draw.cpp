@@ -1673,7 +1673,60 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         const bool bare_passed_over =
             band && band->draws_whole_frame && !band->owns && band->walks[size_t(l)] == kWalksRow &&
             (row_y >= band->last_row || row_y + TERRAIN_TILE_HEIGHT <= band->first_row);
-        for (int32_t i = 0; i < cells; ++i) {
+        // Pass 1 of the cell i of the row, tile t, and the notes of what the later passes visit.
+        auto pass_1_cell = [&](int32_t i, int32_t t) {
+            // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
+            // those in front of the last 401 further. They are inner cells of rows this frame
+            // draws when this cell is three cells in from either end and four rows from the end.
+            const int32_t q = p + first_col + i;
+            const int32_t front = i >= 3 && i < cells - 3 && l + 4 < v.view_rows ? q : -1;
+            {
+                const CellDrawing cell(x0 + 32 * i, t);
+                pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
+            }
+            // What it drew beside the band's columns is put back afterwards: as far as the
+            // cell's measure reaches, where it holds, else as far as its row is taken to reach.
+            if (some_columns)
+                band->note_cell_drawn(l, x0 + 32 * i,
+                                      cell_reaches.drawn_as_measured(band->frame_number, t)
+                                          ? &cell_reaches.cell[size_t(t)].reach
+                                          : nullptr);
+            note_reads(i);
+            // Which cells the later passes visit is noted while the cell's layer words are at
+            // hand (no pass changes the words asked about for another tile). A bare cell has
+            // nothing for the second pass; a pitch ditch has its order icon.
+            if (t != 0 && !(w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) &&
+                (w.structure_layer[size_t(t)] != 0 || v.overlay_heads[size_t(t)] != 0 ||
+                 w.preview_layer[size_t(t)] != 0 ||
+                 ((w.logic_layer[size_t(t)] & LOGIC_PITCH) && v.order_ditch_marks[size_t(t)] != 0)))
+                second_pass[size_t(second_count++)] = i;
+            if (i >= 2 && i < cells - 2 && t != 0 && w.overlay_piece_layer[size_t(t)] != 0)
+                third_pass[size_t(third_count++)] = i;
+        };
+        // Zoomed out, a row walked whole whose cells' forms may draw them: the walk asks for
+        // nothing but the first figures ahead (the other requests are for full size, a band's
+        // columns or its measures), and the row's grid places lie inside the grid.
+        const int32_t row_first = p + first_col;
+        const bool lean =
+            plain_from_forms && !some_columns && far.first_drawn > far.last_drawn &&
+            !bare_passed_over && !(band && band->measure_cell) && row_first >= 0 &&
+            size_t(row_first) + size_t(std::max(0, cells)) + kFigureRecordCells <= v.grids.size();
+        if (lean) {
+            const int32_t* row_cells = v.grids.data() + row_first;
+            for (int32_t i = 0; i < cells; ++i) {
+                const int32_t t = row_cells[i];
+                ask_for_head_figure(row_cells[i + kFigureRecordCells]);
+                if (i >= 2 && i < cells - 2 && t != 0 &&
+                    draw_plain_cell(t, x0 + 32 * i, row_y, l, band, cell_window)) {
+                    note_reads(i);
+                    if (w.overlay_piece_layer[size_t(t)] != 0)
+                        third_pass[size_t(third_count++)] = i;
+                    continue;
+                }
+                pass_1_cell(i, t);
+            }
+        }
+        for (int32_t i = 0; !lean && i < cells; ++i) {
             if (some_columns && (i = band->next_cell_near(l, x0, i)) >= cells) break;
             if (const int32_t q = p + first_col + i; q >= far.first_drawn && q <= far.last_drawn) {
                 while (far.far != far.far_end && *far.far < q)
@@ -1711,33 +1764,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                 if (w.overlay_piece_layer[size_t(t)] != 0) third_pass[size_t(third_count++)] = i;
                 continue;
             }
-            // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
-            // those in front of the last 401 further. They are inner cells of rows this frame
-            // draws when this cell is three cells in from either end and four rows from the end.
-            const int32_t q = p + first_col + i;
-            const int32_t front = i >= 3 && i < cells - 3 && l + 4 < v.view_rows ? q : -1;
-            {
-                const CellDrawing cell(x0 + 32 * i, t);
-                pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
-            }
-            // What it drew beside the band's columns is put back afterwards: as far as the
-            // cell's measure reaches, where it holds, else as far as its row is taken to reach.
-            if (some_columns)
-                band->note_cell_drawn(l, x0 + 32 * i,
-                                      cell_reaches.drawn_as_measured(band->frame_number, t)
-                                          ? &cell_reaches.cell[size_t(t)].reach
-                                          : nullptr);
-            note_reads(i);
-            // Which cells the later passes visit is noted while the cell's layer words are at
-            // hand (no pass changes the words asked about for another tile). A bare cell has
-            // nothing for the second pass; a pitch ditch has its order icon.
-            if (t != 0 && !(w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) &&
-                (w.structure_layer[size_t(t)] != 0 || v.overlay_heads[size_t(t)] != 0 ||
-                 w.preview_layer[size_t(t)] != 0 ||
-                 ((w.logic_layer[size_t(t)] & LOGIC_PITCH) && v.order_ditch_marks[size_t(t)] != 0)))
-                second_pass[size_t(second_count++)] = i;
-            if (i >= 2 && i < cells - 2 && t != 0 && w.overlay_piece_layer[size_t(t)] != 0)
-                third_pass[size_t(third_count++)] = i;
+            pass_1_cell(i, t);
         }
         for (int32_t k = 0; k < second_count; ++k) {
             const int32_t i = second_pass[size_t(k)];
