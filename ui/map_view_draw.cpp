@@ -905,10 +905,11 @@ void draw_tile_strip(int32_t t, uint32_t logic, uint16_t flags16, int32_t x, int
 
 // Bare ground: no water, wall, pitch, crenel or marked site, nothing standing, walking, flying
 // or growing on the tile, no placement preview or mark over it, and a picture that does not move.
-// Most cells of a frame are such; pass 1 draws them without asking after the rest.
+// Most cells of a frame are such; pass 1 draws them without asking after the rest. Nearly every
+// cell asks, so the question is answered inline.
 constexpr uint32_t kNotBareLogic = LOGIC_OFF_MAP | LOGIC_SEA | LOGIC_WATER | LOGIC_WALL |
                                    LOGIC_PITCH | LOGIC_CRENEL | LOGIC_MOAT_SITE;
-bool bare_ground(int32_t t, uint32_t logic, uint16_t flags16) {
+[[gnu::always_inline]] inline bool bare_ground(int32_t t, uint32_t logic, uint16_t flags16) {
     const WorldMap& w = world_map;
     const size_t i = size_t(t);
     return !(logic & kNotBareLogic) && logic != kPitchGroundLogic && !(flags16 & kEdgePieceFlags) &&
