@@ -1675,7 +1675,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
             band && band->draws_whole_frame && !band->owns && band->walks[size_t(l)] == kWalksRow &&
             (row_y >= band->last_row || row_y + TERRAIN_TILE_HEIGHT <= band->first_row);
         // Pass 1 of the cell i of the row, tile t, and the notes of what the later passes visit.
-        auto pass_1_cell = [&](int32_t i, int32_t t) {
+        auto pass_1_cell = [&](int32_t i, int32_t t) __attribute__((always_inline)) {
             // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
             // those in front of the last 401 further. They are inner cells of rows this frame
             // draws when this cell is three cells in from either end and four rows from the end.
