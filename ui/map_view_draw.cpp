@@ -311,7 +311,7 @@ void draw_chimp_now(int32_t row, const Chimp& c, int32_t x, int32_t y, bool queu
 // The cells of a grid row lie a map row apart, so each reads its own memory in every tile layer,
 // and the row is too long for those reads to stay cached until the next grid row: the walk asks
 // for the layer words a cell reads several cells before it gets there, and for those of the
-// cell in front that the strip test reads (at full size: zoomed out no strip is tested).
+// cell in front that the strip test reads. Full size only (see walk_rows).
 constexpr int32_t kPrefetchLayerCells = 16;
 void prefetch_cell_layers(int32_t t, int32_t t_front) {
     if (t <= 0 || t >= kTileCount) return;
@@ -957,9 +957,10 @@ void draw_bare_ground(int32_t t, uint32_t logic, uint16_t flags16, int32_t x, in
 // no fall, whose picture has no tall part. Drawn as pass 1 draws it, with what it hears, the
 // counters it reads and the rows it reaches noted the same way, but the diamond and the strip in
 // one call from their half forms: most cells of a zoomed-out frame are such, and each then costs
-// little more than its copies. False, with nothing drawn or heard, for any other cell and for one
-// whose diamond or strip is not drawn from a form (no diamond, a strip-a strip, no room for a
-// form, the clip's or the band's edge): pass 1 draws it.
+// little more than its copies; one whose diamond lies below the clip or the band draws nothing,
+// as in pass 1. False, with nothing drawn or heard, for any other cell and for one whose diamond
+// or strip is not drawn from a form (no diamond, a strip-a strip, no room for a form, the clip's
+// or the band's edge): pass 1 draws it.
 bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y, const HalfCellWindow& window) {
     const WorldMap& w = world_map;
     const size_t i = size_t(t);
@@ -995,17 +996,24 @@ bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y, const HalfC
             return false;
         strip = water ? water_strip_image(side) : side;
     }
-    // The cell's form (an image has none that pass 1 would not draw so), else the diamond's and
-    // the strip's (the strip's first row lies on the other parity).
+    auto drawn_plainly = [&] {
+        return image_ok(image) && !sprite_bank.image_headers[size_t(image)].has_upper_part &&
+               sprite_bank.image_sizes[size_t(image)] >= kTileDiamondBytes &&
+               (top == 0 || (image_ok(strip) && image_ok(strip + 1)));
+    };
     const int32_t parity = diamond_top & 1;
-    if (!blit_tile_cell_from_cell_form(
-            window, s, sprite_bank.cell_half_form(image, strip, parity, s.strip_mode, top),
-            strip)) {
-        if (!image_ok(image) || sprite_bank.image_headers[size_t(image)].has_upper_part ||
-            sprite_bank.image_sizes[size_t(image)] < kTileDiamondBytes ||
-            (top > 0 && (!image_ok(strip) || !image_ok(strip + 1))))
-            return false;
-        if (!blit_tile_cell_from_half_forms(
+    if (diamond_top >= std::min(window.clip_last, window.end)) {
+        // Below the clip or the band the diamond is not drawn and its strip, which starts lower
+        // still, writes nothing: the rows under the view's foot, walked for what stands tall on
+        // them, are mostly such cells.
+        if (!drawn_plainly()) return false;
+    } else if (!blit_tile_cell_from_cell_form(
+                   window, s, sprite_bank.cell_half_form(image, strip, parity, s.strip_mode, top),
+                   strip)) {
+        // The cell's form (an image has none that pass 1 would not draw so), else the diamond's
+        // and the strip's (the strip's first row lies on the other parity).
+        if (!drawn_plainly() ||
+            !blit_tile_cell_from_half_forms(
                 frame.target, s, sprite_bank.diamond_half_form(image, parity),
                 top > 0 ? sprite_bank.strip_half_form(strip, parity ^ 1) : nullptr))
             return false;
@@ -1674,10 +1682,11 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                     break;
             }
             const int32_t t = grid_cell(p + first_col + i);
-            prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
-                                 frame.target.half_size
-                                     ? 0
-                                     : grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
+            // Zoomed out the requests cost more than they save: a cell there is little more
+            // than its layer reads, which the next grid rows' cells find at hand.
+            if (!frame.target.half_size)
+                prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
+                                     grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
             ask_for_head_figure(grid_cell(p + first_col + i + kFigureRecordCells));
             if (!some_columns) {
                 rows_ahead.ask(x0 + 32 * i);
