@@ -161,8 +161,8 @@ void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32
     }
     SpriteBank::watch_area(x + h.upper_x, top_y - h.offset_y, x + h.upper_x + part.width,
                            top_y - h.offset_y + part.height);
-    if (sprite_bank.map_draw_left_out(x + h.upper_x, top_y - h.offset_y,
-                                      x + h.upper_x + part.width, top_y - h.offset_y + part.height))
+    if (sprite_bank.map_draw_left_out(x + h.upper_x, top_y - h.offset_y, x + h.upper_x + part.width,
+                                      top_y - h.offset_y + part.height))
         return;
     if (shaded) {
         blit_rle_shaded(frame.target, x + h.upper_x, top_y - h.offset_y, part, level);
@@ -2858,8 +2858,8 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
         }
         if (a < b) parts.push_back({a, b, left, right});
         if (in_part && !(a <= y && b >= y + 2))
-            parts.push_back({y, y + 2, c.left - v.view_offset_x,
-                             c.right + kMapCellWidth - v.view_offset_x});
+            parts.push_back(
+                {y, y + 2, c.left - v.view_offset_x, c.right + kMapCellWidth - v.view_offset_x});
         // A row drawn below the view keeps its people's screen words: the last band walks it.
         if (y + run.down[size_t(l)] >= clip_rows)
             parts.push_back({clip_rows - 2, clip_rows, left, right});

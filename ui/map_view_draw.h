@@ -174,8 +174,7 @@ struct DrawBand {
         // What the pictures of what stands or flies over the cell reached of it (up, down, left,
         // right; SpriteBank::kNothingWatched where none was drawn).
         std::array<int32_t, 4> sprites = {SpriteBank::kNothingWatched, SpriteBank::kNothingWatched,
-                                          SpriteBank::kNothingWatched,
-                                          SpriteBank::kNothingWatched};
+                                          SpriteBank::kNothingWatched, SpriteBank::kNothingWatched};
     };
     std::vector<CellReach> cell_reach;
     // The cells of the band's own rows whose drawing reached past kNearUp or kNearDown, a record
