@@ -80,9 +80,16 @@ colour_share() {
   convert "xwd:$frame_buffer/Xvfb_screen0" -crop "$1" +repage -fuzz 15% -fill white -opaque "$2" \
     -fill black +opaque white -format "%[fx:int(mean*1000)]" info:
 }
-# Each building goes on the first of its candidate sites that the build menu does not refuse
-# (the panel line then reads "(refused here)"). $1 and $2: the page and the button; the sites
-# follow. The site taken is left in $site.
+# Thousandths of the ground about the mouse at (X, Y) that the pale tiles of a refused site
+# cover: over a site the build menu refuses, the footprint shows as those tiles instead of the
+# building.
+refused_marks() {
+  local x=$(( $1 > 200 ? $1 - 200 : 0 )) y=$(( $2 > 100 ? $2 - 100 : 0 ))
+  convert "xwd:$frame_buffer/Xvfb_screen0" -crop "400x300+$x+$y" +repage -fuzz 6% -fill white \
+    -opaque "srgb(213,210,197)" -fill black +opaque white -format "%[fx:int(mean*1000)]" info:
+}
+# Each building goes on the first of its candidate sites that the build menu does not refuse.
+# $1 and $2: the page and the button; the sites follow. The site taken is left in $site.
 place_first() {
   local page="$1" button="$2"; shift 2
   site=""
@@ -90,7 +97,7 @@ place_first() {
     at $page 0.8; at $button 0.3
     set -- $xy
     xdotool mousemove "$1" "$2"; sleep 0.8
-    if [ "$(colour_share 100x14+262+593 white)" -lt 20 ]; then
+    if [ "$(refused_marks "$1" "$2")" -lt 30 ]; then
       site="$xy"; at "$1" "$2" 1; right_click 600 600; return 0
     fi
     right_click 600 600
