@@ -212,9 +212,13 @@ void TribeTable::swap_tribe_players(int32_t a, int32_t b) {
 void TribeTable::prune_tribes() {
     tribes_in_use = 0;
     highest_row = 1;
+    // The records are far apart and most are free: the state of the one a few rows on is asked
+    // for while this one is looked at.
+    constexpr int32_t kAhead = 8;
     for (tribe_cursor = 1; tribe_cursor < kTribeRows; ++tribe_cursor) {
         const int32_t row = tribe_cursor;
         Tribe& t = rows[size_t(row)];
+        if (row + kAhead < kTribeRows) __builtin_prefetch(&rows[size_t(row + kAhead)].state);
         if (t.state == TRIBE_STATE_FREE) continue;
         // A reservation is the issuing machine's alone, so an empty row is freed whatever it
         // holds there: every machine frees the same rows.

@@ -53,6 +53,9 @@ int64_t calendar_seconds();
 // The processor time the calling thread has used, in seconds: what a piece of work cost, apart
 // from the time the thread waited for a core. Never faked.
 double thread_processor_seconds();
+// Seconds by a steady clock from an arbitrary start: when a piece of work began and ended, the
+// waits for a core included. Never faked.
+double wall_seconds();
 
 // Settable clock for tests: once enabled, clock_ms and performance_counter return the set values
 // (the counter at 1,000,000 ticks per second) and calendar_seconds a fixed day moved on by them,

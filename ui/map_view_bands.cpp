@@ -1,6 +1,8 @@
 // The bands' side of the map view's words: each band draws against the words as they stood when
 // the frame began, changes its own copies, and keeps the changes its own grid rows made.
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "engine/gfx/sprite_bank.h"
 #include "structures/placement_preview.h"
@@ -163,6 +165,7 @@ void end_preview(int32_t tile) {
 
 void DrawBand::begin(uint32_t frame, int32_t rows) {
     frame_number = frame;
+    forget_row_spans();
     reached_up.assign(size_t(rows) + 1, 0);
     reached_down.assign(size_t(rows) + 1, 0);
     reached_left.assign(size_t(rows) + 1, 0);
@@ -205,6 +208,34 @@ size_t DrawBand::first_slice_below(int32_t top) const {
                   slices.begin());
 }
 
+std::span<const std::pair<int32_t, int32_t>> DrawBand::spans_of_row(int32_t l) const {
+    if (size_t(l) >= row_spans_at.size()) {
+        if (row_spans_at.empty()) row_spans.clear();
+        row_spans_at.resize(std::max(size_t(l) + 1, allowed_up->size()), {-1, 0});
+    }
+    auto& [first, count] = row_spans_at[size_t(l)];
+    if (first < 0) {
+        first = int32_t(row_spans.size());
+        const int32_t y = 8 + 8 * l;
+        const int32_t top = y - (*allowed_up)[size_t(l)], bottom = y + (*allowed_down)[size_t(l)];
+        for (size_t k = first_slice_below(top); k < slices.size() && slices[k].first_row < bottom;
+             ++k)
+            row_spans.insert(row_spans.end(), slices[k].columns.begin(), slices[k].columns.end());
+        const auto from = row_spans.begin() + first;
+        std::sort(from, row_spans.end());
+        auto joined = from;
+        for (auto span = from; span != row_spans.end(); ++span) {
+            if (joined != from && span->first <= (joined - 1)->second)
+                (joined - 1)->second = std::max((joined - 1)->second, span->second);
+            else
+                *joined++ = *span;
+        }
+        row_spans.erase(joined, row_spans.end());
+        count = int32_t(row_spans.size()) - first;
+    }
+    return {row_spans.data() + first, size_t(count)};
+}
+
 bool DrawBand::draws_area(int32_t top, int32_t bottom, int32_t left, int32_t right) const {
     if (slices.size() <= 1) {
         return top < last_row && bottom > first_row && draws_columns(left, right);
@@ -221,19 +252,26 @@ bool DrawBand::draws_cell(int32_t l, int32_t x) const {
         return true;
     const int32_t left = x - (*allowed_left)[size_t(l)];
     const int32_t right = x + kMapCellWidth + (*allowed_right)[size_t(l)];
-    if (slices.size() <= 1 || !allowed_up || !allowed_down) return draws_columns(left, right);
-    const int32_t y = 8 + 8 * l;
-    return draws_area(y - (*allowed_up)[size_t(l)], y + (*allowed_down)[size_t(l)], left, right);
+    if (slices.size() <= 1 || !allowed_up || !allowed_down || size_t(l) >= allowed_up->size() ||
+        size_t(l) >= allowed_down->size())
+        return draws_columns(left, right);
+    // What the slices the row reaches hold of the columns.
+    for (const auto& [a, b] : spans_of_row(l))
+        if (a < right && left < b) return true;
+    return false;
 }
 
-void DrawBand::note_cell_drawn(int32_t l, int32_t x) {
-    if (slices.size() <= 1 || !allowed_up || !allowed_down || !allowed_left || !allowed_right ||
+void DrawBand::note_cell_drawn(int32_t l, int32_t x, const std::array<int16_t, 4>* reach) {
+    if (slices.empty() || !allowed_up || !allowed_down || !allowed_left || !allowed_right ||
         l < 0 || size_t(l) >= allowed_up->size())
         return;
     const int32_t y = 8 + 8 * l;
-    const int32_t top = y - (*allowed_up)[size_t(l)], bottom = y + (*allowed_down)[size_t(l)];
-    const int32_t left = x - (*allowed_left)[size_t(l)];
-    const int32_t right = x + kMapCellWidth + (*allowed_right)[size_t(l)];
+    const std::array<int32_t, 4> r =
+        reach ? std::array<int32_t, 4>{(*reach)[0], (*reach)[1], (*reach)[2], (*reach)[3]}
+              : std::array<int32_t, 4>{(*allowed_up)[size_t(l)], (*allowed_down)[size_t(l)],
+                                       (*allowed_left)[size_t(l)], (*allowed_right)[size_t(l)]};
+    const int32_t top = y - r[0], bottom = y + r[1];
+    const int32_t left = x - r[2], right = x + kMapCellWidth + r[3];
     drawn_in_slices.resize(slices.size());
     for (size_t k = first_slice_below(top); k < slices.size() && slices[k].first_row < bottom;
          ++k) {
@@ -254,7 +292,7 @@ int32_t DrawBand::next_cell_near(int32_t l, int32_t x0, int32_t i) const {
         return i;
     const int32_t reach_left = (*allowed_left)[size_t(l)];
     const int32_t reach_right = (*allowed_right)[size_t(l)];
-    auto near = [&](const std::vector<std::pair<int32_t, int32_t>>& spans) {
+    auto near = [&](std::span<const std::pair<int32_t, int32_t>> spans) {
         for (const auto& [a, b] : spans) {
             // A cell at x is drawn when x - reach_left < b and x + width + reach_right > a; one
             // cell more either side of that is looked at.
@@ -268,12 +306,7 @@ int32_t DrawBand::next_cell_near(int32_t l, int32_t x0, int32_t i) const {
         size_t(l) >= allowed_down->size())
         return near(columns);
     // Of a stack of slices only those the row's drawing may reach have cells of the row drawn.
-    const int32_t y = 8 + 8 * l;
-    const int32_t top = y - (*allowed_up)[size_t(l)], bottom = y + (*allowed_down)[size_t(l)];
-    int32_t next = INT32_MAX;
-    for (size_t k = first_slice_below(top); k < slices.size() && slices[k].first_row < bottom; ++k)
-        next = std::min(next, near(slices[k].columns));
-    return next;
+    return near(spans_of_row(l));
 }
 
 bool DrawBand::walks_whole_row(int32_t l) const {

@@ -960,7 +960,7 @@ void draw_bare_ground(int32_t t, uint32_t logic, uint16_t flags16, int32_t x, in
 // little more than its copies. False, with nothing drawn or heard, for any other cell and for one
 // whose diamond or strip is not drawn from a form (no diamond, a strip-a strip, no room for a
 // form, the clip's or the band's edge): pass 1 draws it.
-bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y) {
+bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y, const HalfCellWindow& window) {
     const WorldMap& w = world_map;
     const size_t i = size_t(t);
     const uint32_t logic = w.logic_layer[i];
@@ -978,9 +978,7 @@ bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y) {
     if ((flags16 & 0x800) || (!sea && (flags16 & kEdgePieceFlags))) return false;
     const int32_t top = sea ? 8 : w.display_height_layer[i];
     const int32_t image = water ? terrain_image(t, logic) : w.tile_gfx_layer[i];
-    if (top == 255 || !image_ok(image) || sprite_bank.image_headers[size_t(image)].has_upper_part ||
-        sprite_bank.image_sizes[size_t(image)] < kTileDiamondBytes)
-        return false;
+    if (top == 255) return false;
     TileDrawState s{};
     s.tile_x = x;
     s.tile_base_row = row_y + ((flags16 & 0x20) ? kDrop : 0);
@@ -988,20 +986,30 @@ bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y) {
     s.strip_rows = top;
     s.strip_mode = strip_faces(flags16);
     const int32_t diamond_top = s.diamond_top();
-    const uint8_t* strip_form = nullptr;
+    int32_t strip = 0;
     if (top > 0) {
         const int32_t side = w.side_gfx_layer[i];
         // A river's fall is heard: pass 1 draws it.
         if (water && !sea && top > 32 && side - first_image(kGm1Cliffs) > 32 &&
             side - first_image(kGm1Cliffs) <= 50)
             return false;
-        const int32_t g = water ? water_strip_image(side) : side;
-        if (!image_ok(g) || !image_ok(g + 1)) return false;
-        strip_form = sprite_bank.strip_half_form(g, strip_first_row(s) & 1);
+        strip = water ? water_strip_image(side) : side;
     }
-    if (!blit_tile_cell_from_half_forms(
-            frame.target, s, sprite_bank.diamond_half_form(image, diamond_top & 1), strip_form))
-        return false;
+    // The cell's form (an image has none that pass 1 would not draw so), else the diamond's and
+    // the strip's (the strip's first row lies on the other parity).
+    const int32_t parity = diamond_top & 1;
+    if (!blit_tile_cell_from_cell_form(
+            window, s, sprite_bank.cell_half_form(image, strip, parity, s.strip_mode, top),
+            strip)) {
+        if (!image_ok(image) || sprite_bank.image_headers[size_t(image)].has_upper_part ||
+            sprite_bank.image_sizes[size_t(image)] < kTileDiamondBytes ||
+            (top > 0 && (!image_ok(strip) || !image_ok(strip + 1))))
+            return false;
+        if (!blit_tile_cell_from_half_forms(
+                frame.target, s, sprite_bank.diamond_half_form(image, parity),
+                top > 0 ? sprite_bank.strip_half_form(strip, parity ^ 1) : nullptr))
+            return false;
+    }
     // As pass 1 leaves a cell's words.
     SpriteQueues& queues = drawing_queues();
     queues.column_now = x;
@@ -1019,11 +1027,12 @@ bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y) {
 
 // draw_plain_cell_from_forms for the cell of grid row l at x, which a band of a frame drawn whole
 // notes among its far cells when it reaches far.
-bool draw_plain_cell(int32_t t, int32_t x, int32_t row_y, int32_t l, DrawBand* band) {
-    if (!band || !band->draws_whole_frame) return draw_plain_cell_from_forms(t, x, row_y);
+bool draw_plain_cell(int32_t t, int32_t x, int32_t row_y, int32_t l, DrawBand* band,
+                     const HalfCellWindow& window) {
+    if (!band || !band->draws_whole_frame) return draw_plain_cell_from_forms(t, x, row_y, window);
     const int32_t up = SpriteBank::watched_up, down = SpriteBank::watched_down;
     SpriteBank::watched_up = SpriteBank::watched_down = 0;
-    const bool drawn = draw_plain_cell_from_forms(t, x, row_y);
+    const bool drawn = draw_plain_cell_from_forms(t, x, row_y, window);
     if (drawn) band->note_far_cell(l, x, SpriteBank::watched_up, SpriteBank::watched_down);
     SpriteBank::watched_up = std::max(up, SpriteBank::watched_up);
     SpriteBank::watched_down = std::max(down, SpriteBank::watched_down);
@@ -1542,9 +1551,7 @@ struct CellReaches {
     // Whether `band` of frame `f`, drawn by columns, passes over tile t, drawn at the left edge
     // x of grid row l.
     bool passes_over(uint32_t f, int32_t t, int32_t l, int32_t x, const DrawBand& band) const {
-        if (passing == 0 || passing != f || band.columns.empty() || !known(t) ||
-            cell[size_t(t)].near_frame == f)
-            return false;
+        if (band.columns.empty() || !drawn_as_measured(f, t)) return false;
         const std::array<int16_t, 4>& r = cell[size_t(t)].reach;
         const int32_t y = 8 + 8 * l;
         return !band.draws_area(y - r[0], y + r[1], x - r[2], x + kMapCellWidth + r[3]);
@@ -1552,6 +1559,11 @@ struct CellReaches {
     bool known(int32_t t) const {
         return valid_since != 0 && !cell.empty() && t > 0 && t < kTileCount &&
                cell[size_t(t)].frame >= valid_since;
+    }
+    // Whether tile t is drawn in frame `f` as when it was measured, so that its drawing lies
+    // within its measure: no change of the frame alters it, and the bands pass over such cells.
+    bool drawn_as_measured(uint32_t f, int32_t t) const {
+        return passing != 0 && passing == f && known(t) && cell[size_t(t)].near_frame != f;
     }
 };
 CellReaches cell_reaches;
@@ -1607,6 +1619,8 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
     };
     int32_t p = walk.place(from);
     const int32_t first_col = walk.first_col;
+    // Where the plain cells' forms may draw in this band's target.
+    const HalfCellWindow cell_window = half_cell_window(frame.target);
     for (int32_t l = from; l < to; p += (l & 1) ? 201 : 200, ++l) {
         enter_row(l);
         v.flush_sprite_queue();
@@ -1683,7 +1697,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                 continue;
             }
             if (plain_from_forms && i >= 2 && i < cells - 2 && t != 0 &&
-                draw_plain_cell(t, x0 + 32 * i, row_y, l, band)) {
+                draw_plain_cell(t, x0 + 32 * i, row_y, l, band, cell_window)) {
                 note_reads(i);
                 if (w.overlay_piece_layer[size_t(t)] != 0) third_pass[size_t(third_count++)] = i;
                 continue;
@@ -1697,7 +1711,13 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                 const CellDrawing cell(x0 + 32 * i, t);
                 pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
             }
-            if (some_columns) band->note_cell_drawn(l, x0 + 32 * i);
+            // What it drew beside the band's columns is put back afterwards: as far as the
+            // cell's measure reaches, where it holds, else as far as its row is taken to reach.
+            if (some_columns)
+                band->note_cell_drawn(l, x0 + 32 * i,
+                                      cell_reaches.drawn_as_measured(band->frame_number, t)
+                                          ? &cell_reaches.cell[size_t(t)].reach
+                                          : nullptr);
             note_reads(i);
             // Which cells the later passes visit is noted while the cell's layer words are at
             // hand (no pass changes the words asked about for another tile). A bare cell has
@@ -1777,36 +1797,6 @@ std::vector<int32_t> fires_before_rows(const RowWalk& walk, int32_t rows) {
     }
     before[size_t(rows)] = fires_this_frame;
     return before;
-}
-
-// Moves the rows where the bands meet (`splits`, n + 1 of them from 0 to the clip's end) toward
-// giving each band the same drawing time, taking the time each band drew for last frame as spread
-// evenly over its rows; half way each frame, so that the split settles. Bands meet at even rows
-// and keep at least 16 rows each.
-void balance_bands(std::vector<int32_t>& splits, const std::vector<double>& seconds) {
-    const size_t n = seconds.size();
-    double total = 0;
-    for (const double t : seconds) {
-        if (!(t > 0)) return;
-        total += t;
-    }
-    std::vector<int32_t> moved = splits;
-    double before = 0;
-    size_t k = 0;
-    for (size_t j = 1; j < n; ++j) {
-        const double aim = total * double(j) / double(n);
-        while (k + 1 < n && before + seconds[k] < aim)
-            before += seconds[k++];
-        const double at = splits[k] + (aim - before) / seconds[k] * (splits[k + 1] - splits[k]);
-        moved[j] = int32_t((splits[j] + at) / 2) & ~1;
-    }
-    constexpr int32_t kLeastBandRows = 16;
-    for (size_t j = 1; j < n; ++j)
-        moved[j] = std::max(moved[j], moved[j - 1] + kLeastBandRows);
-    for (size_t j = n - 1; j >= 1; --j)
-        moved[j] = std::min(moved[j], moved[j + 1] - kLeastBandRows);
-    if (moved[1] < kLeastBandRows) return;
-    splits = moved;
 }
 
 // What a row is taken to reach at least, beyond the most its neighbours reached last frame.
@@ -1922,6 +1912,7 @@ void set_band_area(DrawBand& b, const BandRun& run, size_t k) {
     b.allowed_down = &run.down;
     b.allowed_left = &run.left;
     b.allowed_right = &run.right;
+    b.forget_row_spans();
 }
 
 // How far each row is taken to reach this frame: what its neighbours reached last frame, and some.
@@ -2211,7 +2202,9 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
 // the reach kept for every row some band walked is what the bands measured (shrinking slowly, so
 // that something that shows every other frame does not send every other frame back to be drawn
 // whole); false when a row reached farther than the bands allowed for.
-bool draw_bands(const BandRun& run, bool on_threads, std::vector<double>* seconds = nullptr) {
+// `seconds`: the processor time each band took; `times`: when each began and how long it drew.
+bool draw_bands(const BandRun& run, bool on_threads, std::vector<double>* seconds = nullptr,
+                std::vector<BandTime>* times = nullptr) {
     MapView& v = map_view;
     const int32_t n = int32_t(run.first.size());
     const Frame whole = frame;
@@ -2220,10 +2213,13 @@ bool draw_bands(const BandRun& run, bool on_threads, std::vector<double>* second
         v.mouse_pixel >= 0 ? (v.mouse_pixel / kMapBufferWidth) * (v.zoom ? 2 : 1) : -1;
     const int32_t mouse_column =
         v.mouse_pixel >= 0 ? (v.mouse_pixel % kMapBufferWidth) * (v.zoom ? 2 : 1) : -1;
+    const double handed = platform::wall_seconds();
     auto part = [&](int32_t k) {
+        const double began = times ? platform::wall_seconds() : 0;
         const double started = platform::thread_processor_seconds();
         draw_band(run, k, whole, words, mouse_row, mouse_column);
         if (seconds) (*seconds)[size_t(k)] = processor_seconds_since(started);
+        if (times) (*times)[size_t(k)] = {began - handed, platform::wall_seconds() - began};
     };
     // The bands are made here, before the threads take them.
     drawing_band_number(n - 1);
@@ -2323,10 +2319,13 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         note_whole_frame_drawn(processor_seconds_since(started), threads);
         return true;
     }
-    // Where the bands meet and how long each drew last frame: what a band holds varies over the
-    // view, and the frame is as slow as its slowest band.
+    // Where the bands meet, how long each drew last frame and when it began: what a band holds
+    // varies over the view, the threads take their bands one after another, and the frame is as
+    // slow as the band that ends last.
     static std::vector<int32_t> splits;
     static std::vector<double> seconds;
+    static std::vector<BandTime> times;
+    static BandBalance balance;
     if (v.even_bands || int32_t(splits.size()) != n + 1 || splits.back() != clip_rows ||
         clip_rows < 16 * n) {
         splits.resize(size_t(n) + 1);
@@ -2334,8 +2333,10 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
             splits[size_t(k)] = int32_t(int64_t(clip_rows) * k / n) & ~1;
         splits.back() = clip_rows;
         seconds.assign(size_t(n), 0);
+        times.assign(size_t(n), {});
+        balance = {};
     } else {
-        balance_bands(splits, seconds);
+        balance_bands(splits, balance, times);
     }
     BandRun run{walk, rows, {}, {}, {}, {}, fires_before_rows(walk, rows), frame_number};
     run.measure_cells = cells_measured(v);
@@ -2353,7 +2354,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     }
     // Every row was walked by the band it belongs to, so between them the bands measured all
     // that each row drew.
-    const bool reached_within = draw_bands(run, true, &seconds);
+    const bool reached_within = draw_bands(run, true, &seconds, &times);
     const bool far_held = far_cells_held(run);
     if (walked_for_far_cells(run)) ++v.frames_walked_for_far_cells;
     for (int32_t k = 0; k < n; ++k)
@@ -2465,8 +2466,8 @@ std::vector<std::pair<int32_t, int32_t>> joined_spans(
     return joined;
 }
 
-// What the cells of a band of slices drew in each slice's rows beside its own columns is the last
-// frame's picture again.
+// What the cells of a band drawn by columns drew in each slice's rows beside its own columns is
+// the last frame's picture again: put back as far as the cells drawn reached.
 void restore_beside_slices(const DrawBand& b, int32_t clip_rows, int32_t scale) {
     for (size_t k = 0; k < b.slices.size() && k < b.drawn_in_slices.size(); ++k) {
         const DrawBand::Slice& slice = b.slices[k];
@@ -2774,34 +2775,9 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
     // past them) is the last frame's picture again, as the last present showed it.
     if (!run.columns.empty()) {
         ++v.frames_drawn_in_columns;
-        for (size_t k = 0; k < run.first.size(); ++k) {
-            const std::vector<std::pair<int32_t, int32_t>>& columns = run.columns[k];
-            if (columns.empty()) continue;
-            const DrawBand& b = drawing_band_number(int32_t(k));
-            if (run.slices[k].size() > 1) {
-                restore_beside_slices(b, clip_rows, scale);
-                continue;
-            }
-            // A cell drawn reaches its columns, and its drawing lies within how far its row is
-            // taken to reach: beside the columns no farther than the rows the band walked reach.
-            int32_t beside = 0;
-            for (int32_t l = 0; l < rows; ++l)
-                if (size_t(l) >= b.walks.size() || b.walks[size_t(l)])
-                    beside = std::max(beside,
-                                      run.left[size_t(l)] + kMapCellWidth + run.right[size_t(l)]);
-            const int32_t first = std::max(0, run.first[k]) / scale;
-            const int32_t last = std::min(clip_rows, run.last[k]) / scale;
-            for (size_t c = 0; c < columns.size(); ++c) {
-                const int32_t before = c == 0 ? INT32_MIN / 2 : columns[c - 1].second;
-                const int32_t after =
-                    c + 1 == columns.size() ? INT32_MAX / 2 : columns[c + 1].first;
-                const auto [left, right] = columns[c];
-                display.put_back_map_view_part(
-                    *picture_drawn_over, {first, last, std::max(before, left - beside), left});
-                display.put_back_map_view_part(
-                    *picture_drawn_over, {first, last, right, std::min(after, right + beside)});
-            }
-        }
+        for (size_t k = 0; k < run.first.size(); ++k)
+            if (!run.columns[k].empty())
+                restore_beside_slices(drawing_band_number(int32_t(k)), clip_rows, scale);
     }
     RowFindings& found = row_findings();
     for (int32_t l = 0; l < rows; ++l) {
@@ -2964,6 +2940,67 @@ void MapView::draw_picture() {
     sb.draw_target = saved_target;
     frame_animation_reads.fetch_or(animation_words_read, std::memory_order_relaxed);
     display.map_writes.noting = noting;
+}
+
+void balance_bands(std::vector<int32_t>& splits, BandBalance& balance,
+                   const std::vector<BandTime>& times) {
+    const size_t n = times.size();
+    if (n < 2 || splits.size() != n + 1 || splits[0] != 0) return;
+    for (const BandTime& t : times)
+        if (!(t.took > 0) || !(t.began >= 0)) return;
+    const size_t pairs = size_t(std::max(splits.back(), 0)) / 2;
+    std::vector<double>& cost = balance.pair_cost;
+    if (cost.size() != pairs || balance.began.size() != n) {
+        cost.assign(pairs, 0);
+        balance.began.assign(n, -1);
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const size_t from = std::min(pairs, size_t(splits[k]) / 2);
+        const size_t to = std::min(pairs, size_t(splits[k + 1]) / 2);
+        double kept = 0;
+        for (size_t j = from; j < to; ++j)
+            kept += cost[j];
+        for (size_t j = from; j < to; ++j)
+            cost[j] = kept > 0 ? cost[j] * (0.5 + 0.5 * times[k].took / kept)
+                               : times[k].took / double(to - from);
+        double& began = balance.began[k];
+        began = began < 0 ? times[k].began : began + (times[k].began - began) / 4;
+    }
+    // Band k draws for the time all end at less when it begins; a band that begins after that
+    // keeps the least rows, and the others share its time.
+    double drawing = 0;
+    for (const double c : cost)
+        drawing += c;
+    std::vector<uint8_t> in_time(n, 1);
+    double end = 0;
+    for (bool dropped = true; dropped;) {
+        double total = drawing;
+        size_t count = 0;
+        for (size_t k = 0; k < n; ++k)
+            if (in_time[k]) total += balance.began[k], ++count;
+        end = total / double(std::max<size_t>(count, 1));
+        dropped = false;
+        for (size_t k = 0; k < n; ++k)
+            if (in_time[k] && balance.began[k] >= end) in_time[k] = 0, dropped = true;
+    }
+    std::vector<int32_t> moved = splits;
+    double aim = 0, before = 0;
+    size_t j = 0;
+    for (size_t k = 1; k < n; ++k) {
+        aim += std::max(0.0, end - balance.began[k - 1]);
+        while (j < pairs && before + cost[j] <= aim)
+            before += cost[j++];
+        const double within = j < pairs && cost[j] > 0 ? (aim - before) / cost[j] : 0;
+        const double at = 2 * (double(j) + within);
+        moved[k] = int32_t((splits[k] + at) / 2) & ~1;
+    }
+    constexpr int32_t kLeastBandRows = 16;
+    for (size_t k = 1; k < n; ++k)
+        moved[k] = std::max(moved[k], moved[k - 1] + kLeastBandRows);
+    for (size_t k = n - 1; k >= 1; --k)
+        moved[k] = std::min(moved[k], moved[k + 1] - kLeastBandRows);
+    if (moved[1] < kLeastBandRows) return;
+    splits = moved;
 }
 
 int32_t bands_as_needed(double seconds, int32_t bands, int32_t threads) {

@@ -215,6 +215,13 @@ struct DrawBand {
     std::vector<Slice> slices;
     // The first slice whose rows end below `top`.
     size_t first_slice_below(int32_t top) const;
+    // The columns of the slices each grid row's drawing may reach, joined: found for a row the
+    // first time they are asked for (forget_row_spans when the band's slices are set).
+    mutable std::vector<std::pair<int32_t, int32_t>> row_spans;
+    mutable std::vector<std::pair<int32_t, int32_t>> row_spans_at;  // by grid row: first, count
+    void forget_row_spans() { row_spans_at.clear(); }
+    // Those of grid row l, for a stack of slices.
+    std::span<const std::pair<int32_t, int32_t>> spans_of_row(int32_t l) const;
     // By slice: the columns the cells drawn reached within the slice's rows, joined where they
     // meet (what lies beside the slice's own columns is to be put back).
     std::vector<std::vector<std::pair<int32_t, int32_t>>> drawn_in_slices;
@@ -229,8 +236,10 @@ struct DrawBand {
     // Whether drawing over the rows top .. bottom - 1 and columns left .. right - 1 meets a part
     // this band draws anew.
     bool draws_area(int32_t top, int32_t bottom, int32_t left, int32_t right) const;
-    // Notes that the cell of grid row l whose left edge is at x was drawn, for a band of slices.
-    void note_cell_drawn(int32_t l, int32_t x);
+    // Notes that the cell of grid row l whose left edge is at x was drawn, for a band drawn by
+    // columns: its drawing reached at most `reach` (up, down, left, right of the cell), or when
+    // null what its row is taken to reach.
+    void note_cell_drawn(int32_t l, int32_t x, const std::array<int16_t, 4>* reach = nullptr);
     // Whether the cell of grid row l whose left edge is at `x` is drawn by this band, by how far
     // its row is taken to reach across.
     bool draws_cell(int32_t l, int32_t x) const;
@@ -274,6 +283,27 @@ struct DrawBand {
 // frame.
 constexpr double kFrameDrawingBudget = 0.008;
 int32_t bands_as_needed(double seconds, int32_t bands, int32_t threads);
+
+// When a band of a frame began drawing, in seconds after the frame handed its bands to the
+// threads, and how long it drew, waits for a core included.
+struct BandTime {
+    double began = 0, took = 0;
+};
+// What the bands of the frames drawn whole took of late, by where they were, for the split of the
+// next frame (balance_bands).
+struct BandBalance {
+    // The drawing time of each pair of full-size rows: each band's time spread over its rows in
+    // the shape the pairs held, half way toward what it took each frame.
+    std::vector<double> pair_cost;
+    // When each band began, a running mean: band k is the k-th taken by a thread.
+    std::vector<double> began;
+};
+// Moves the rows where the bands meet (`splits`, n + 1 of them from 0 to the clip's end; the
+// bands `times` of the frame just drawn in them) toward every band's ending at the same time: a
+// band that begins later is given rows that take less. Half way each frame, so that the split
+// settles; bands meet at even rows and keep at least 16 rows each.
+void balance_bands(std::vector<int32_t>& splits, BandBalance& balance,
+                   const std::vector<BandTime>& times);
 
 // What each grid row of the last frame drawn found as it was drawn: the sound sources it counted
 // and the footprint tiles of structures. A frame that draws only some rows again hands on what

@@ -602,12 +602,18 @@ void minimap_render(int32_t x, int32_t y, int32_t width, int32_t height, int32_t
             &minimap.feature_image[size_t(sy * kMinimapSide + source_col + first_i)];
         uint16_t* to = t.row(py) + (copy_x + first_i);
         const int32_t n = end_i - first_i;
+        // Every pixel is written (the target's own where the image is transparent), so that the
+        // row is copied many pixels a step.
         if (t.pixel_format == 0x565) {
-            for (int32_t i = 0; i < n; ++i)
-                if (const uint16_t c = from[i]; c != 0) to[i] = to_target(c, 0x565);
+            for (int32_t i = 0; i < n; ++i) {
+                const uint16_t c = from[i];
+                to[i] = c != 0 ? to_target(c, 0x565) : to[i];
+            }
         } else {
-            for (int32_t i = 0; i < n; ++i)
-                if (const uint16_t c = from[i]; c != 0) to[i] = c;
+            for (int32_t i = 0; i < n; ++i) {
+                const uint16_t c = from[i];
+                to[i] = c != 0 ? c : to[i];
+            }
         }
     }
     draw_dots(t, dot_x, y, flags, right, bottom);

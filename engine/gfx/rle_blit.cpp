@@ -335,22 +335,17 @@ template <bool FewColours>
                                                                        const uint8_t* form,
                                                                        int32_t first, int32_t end,
                                                                        int32_t height) {
-    const uint8_t* heads = form + size_t(height + 1) * 8;
-    const uint8_t* s = heads + size_t(run_chunk_first(form, height)) * 4 +
-                       size_t(run_chunk_first_pixel(form, first)) * 2;
-    const int32_t last = run_chunk_first(form, end);
-    for (int32_t k = run_chunk_first(form, first); k < last; ++k) {
-        uint32_t head;
-        std::memcpy(&head, heads + size_t(k) * 4, 4);
-        const int32_t line = int32_t(head & 0xFFF), n = int32_t((head >> 24) & 0x1F) + 1;
-        const bool fill = (head >> 31) != 0;
-        uint16_t* d = column + intptr_t(y + line) * stride + intptr_t((head >> 12) & 0xFFF);
-        const __mmask32 m = _cvtu32_mask32(uint32_t((uint64_t(1) << n) - 1));
+    const RunChunkLines lines = run_chunk_lines(form, first, end, height);
+    const uint8_t* s = lines.pixels;
+    for (int32_t k = lines.first; k < lines.last; ++k) {
+        const RunChunk c = run_chunk(lines.heads, k);
+        uint16_t* d = column + intptr_t(y + c.line) * stride + c.column;
+        const __mmask32 m = _cvtu32_mask32(uint32_t((uint64_t(1) << c.length) - 1));
         __m512i v = _mm512_loadu_si512(s);
-        v = _mm512_mask_permutexvar_epi16(v, _cvtu32_mask32(fill ? ~0u : 0u),
+        v = _mm512_mask_permutexvar_epi16(v, _cvtu32_mask32(c.fill ? ~0u : 0u),
                                           _mm512_setzero_si512(), v);
         _mm512_mask_storeu_epi16(d, m, v);
-        s += fill ? 2 : size_t(n) * 2;
+        s += c.fill ? 2 : size_t(c.length) * 2;
     }
 }
 
@@ -361,16 +356,13 @@ template <bool FewColours>
 template <class Op>
 void draw_run_chunks(uint16_t* column, int32_t y, intptr_t stride, const uint8_t* form,
                      int32_t first, int32_t end, int32_t height, const Op& op) {
-    const uint8_t* heads = form + size_t(height + 1) * 8;
-    const uint8_t* s = heads + size_t(run_chunk_first(form, height)) * 4 +
-                       size_t(run_chunk_first_pixel(form, first)) * 2;
-    const int32_t last = run_chunk_first(form, end);
-    for (int32_t k = run_chunk_first(form, first); k < last; ++k) {
-        uint32_t head;
-        std::memcpy(&head, heads + size_t(k) * 4, 4);
-        const int32_t line = int32_t(head & 0xFFF), n = int32_t((head >> 24) & 0x1F) + 1;
-        uint16_t* d = column + intptr_t(y + line) * stride + intptr_t((head >> 12) & 0xFFF);
-        if (head >> 31) {
+    const RunChunkLines lines = run_chunk_lines(form, first, end, height);
+    const uint8_t* s = lines.pixels;
+    for (int32_t k = lines.first; k < lines.last; ++k) {
+        const RunChunk c = run_chunk(lines.heads, k);
+        const int32_t n = c.length;
+        uint16_t* d = column + intptr_t(y + c.line) * stride + c.column;
+        if (c.fill) {
             const uint16_t v = op.prepare(load16(s));
             for (int32_t i = 0; i < n; ++i) {
                 if constexpr (source_only<Op>) {

@@ -768,6 +768,10 @@ void SpriteBank::forget_prepared_forms() {
         for (std::atomic<const uint8_t*>& form : prepared_forms[size_t(g)])
             form.store(nullptr, std::memory_order_relaxed);
     prepared_images.clear();
+    for (const int32_t g : cell_form_images)
+        for (std::atomic<const uint8_t*>& form : cell_forms[size_t(g)])
+            form.store(nullptr, std::memory_order_relaxed);
+    cell_form_images.clear();
     prepared_blocks.clear();
     prepared_free = nullptr;
     prepared_room = 0;
@@ -830,8 +834,16 @@ const uint8_t* SpriteBank::make_prepared_form(int32_t g, int32_t kind, Make make
         made.store(&no_spans, std::memory_order_release);
         return nullptr;
     }
+    const uint8_t* form = keep_prepared_bytes(spans);
+    if (form == nullptr) return nullptr;
+    if (first) prepared_images.push_back(g);
+    made.store(form, std::memory_order_release);
+    return form;
+}
+
+const uint8_t* SpriteBank::keep_prepared_bytes(const std::vector<uint8_t>& made) const {
     // Each form on a 16-byte boundary.
-    const size_t bytes = (spans.size() + 15) & ~size_t(15);
+    const size_t bytes = (made.size() + 15) & ~size_t(15);
     if (prepared_bytes + bytes > prepared_form_budget) {
         prepared_full = true;
         return nullptr;
@@ -843,13 +855,50 @@ const uint8_t* SpriteBank::make_prepared_form(int32_t g, int32_t kind, Make make
         prepared_free = prepared_blocks.back().get();
         prepared_room = block;
     }
-    std::memcpy(prepared_free, spans.data(), spans.size());
+    std::memcpy(prepared_free, made.data(), made.size());
     const uint8_t* form = prepared_free;
-    if (first) prepared_images.push_back(g);
-    made.store(form, std::memory_order_release);
     prepared_free += bytes;
     prepared_room -= bytes;
     prepared_bytes += bytes;
+    return form;
+}
+
+namespace {
+// The cell form kept for a cell that has none: a head no cell's state matches (no top row has
+// parity 2).
+const std::array<uint8_t, 32> no_cell_form = {2};
+}  // namespace
+
+const uint8_t* SpriteBank::make_cell_half_form(int32_t diamond, int32_t strip, int32_t parity,
+                                               int32_t mode, int32_t strip_rows) const {
+    if (diamond <= 0 || diamond >= kMaxImages || (parity & ~1) != 0 || (mode & ~3) != 0)
+        return nullptr;
+    // A map cell is drawn so only from a terrain image with a diamond and no part above it, and a
+    // strip whose two images are loaded: any other's form draws no cell.
+    auto loaded = [&](int32_t g) { return g > 0 && g < next_image && g < kMaxImages; };
+    const bool drawn = loaded(diamond) && !image_headers[size_t(diamond)].has_upper_part &&
+                       image_sizes[size_t(diamond)] >= kTileDiamondBytes &&
+                       (strip_rows <= 0 || (loaded(strip) && loaded(strip + 1)));
+    // The forms it is made from, first: they are made under the lock too.
+    const uint8_t* diamond_form = drawn ? diamond_half_form(diamond, parity) : nullptr;
+    const uint8_t* strip_form =
+        drawn && strip_rows > 0 ? strip_half_form(strip, parity ^ 1) : nullptr;
+    if (drawn && (diamond_form == nullptr || (strip_rows > 0 && strip_form == nullptr)))
+        return nullptr;
+    std::atomic<const uint8_t*>& kept = cell_forms[size_t(diamond)][cell_form_slot(parity, mode)];
+    std::lock_guard lock(palette_span_lock);
+    if (const uint8_t* form = kept.load(std::memory_order_relaxed)) return form;
+    if (prepared_full) return nullptr;
+    const std::vector<uint8_t> made =
+        drawn ? tile_cell_half_form(diamond_form, strip_form, mode, strip_rows, strip)
+              : std::vector<uint8_t>{};
+    const uint8_t* form = made.empty() ? no_cell_form.data() : keep_prepared_bytes(made);
+    if (form == nullptr) return nullptr;
+    bool first = true;
+    for (const std::atomic<const uint8_t*>& f : cell_forms[size_t(diamond)])
+        first = first && f.load(std::memory_order_relaxed) == nullptr;
+    if (first) cell_form_images.push_back(diamond);
+    kept.store(form, std::memory_order_release);
     return form;
 }
 

@@ -225,6 +225,15 @@ struct SpriteBank {
     mutable size_t prepared_room = 0;
     mutable size_t prepared_bytes = 0;
     mutable bool prepared_full = false;  // a form was not made for want of room
+    // The cell forms (cell_half_form) by terrain image, then parity and strip mode
+    // (cell_form_slot), made and kept as the prepared forms are: the first made for each
+    // (no_cell_form, which draws no cell, where that cell has none); `cell_form_images` the
+    // images that have one.
+    mutable std::array<std::array<std::atomic<const uint8_t*>, 8>, kMaxImages> cell_forms;
+    static size_t cell_form_slot(int32_t parity, int32_t mode) {
+        return size_t(((parity & 1) << 2) | (mode & 3));
+    }
+    mutable std::vector<int32_t> cell_form_images;
     std::array<int32_t, kMaxGm1Files> first_image;
     int32_t gm1_file_count;
 
@@ -343,6 +352,23 @@ struct SpriteBank {
     const uint8_t* diamond_half_form(int32_t g, int32_t parity) const {
         return row_form(g, kDiamondHalfFormKind + (parity & 1));
     }
+    // A plain map cell's diamond and the strip under it as one half-scale picture
+    // (tile_cell_half_form, tagged with the strip's image): terrain image `diamond` with its top on
+    // map rows of `parity`, over a strip of `strip_rows` rows in `mode` from side-strip image
+    // `strip` (0 rows: none). Each image keeps one for each parity and mode, the first asked for:
+    // made now from the two images' forms if there is none yet, with the other prepared forms. A
+    // cell form is for the cells its tag and head say (blit_tile_cell_from_cell_form draws no
+    // other); null when there is no room. Asked for by nearly every cell of a zoomed-out frame, so
+    // the kept form is found inline.
+    const uint8_t* cell_half_form(int32_t diamond, int32_t strip, int32_t parity, int32_t mode,
+                                  int32_t strip_rows) const {
+        if (diamond > 0 && diamond < kMaxImages)
+            if (const uint8_t* form =
+                    cell_forms[size_t(diamond)][cell_form_slot(parity, mode)].load(
+                        std::memory_order_acquire))
+                return form;
+        return make_cell_half_form(diamond, strip, parity, mode, strip_rows);
+    }
     void trim_prepared_forms();
     void forget_prepared_forms();
     // image_sprite(g) with its prepared form for a draw onto `target` when it is the map buffer;
@@ -419,6 +445,11 @@ private:
         return make_row_form(g, kind);
     }
     const uint8_t* make_row_form(int32_t g, int32_t kind) const;
+    const uint8_t* make_cell_half_form(int32_t diamond, int32_t strip, int32_t parity, int32_t mode,
+                                       int32_t strip_rows) const;
+    // Keeps a copy of a made form in the prepared forms' blocks (the lock held); null, and no more
+    // made until the forms are forgotten, when it would take them past the budget.
+    const uint8_t* keep_prepared_bytes(const std::vector<uint8_t>& bytes) const;
     // Makes and keeps image g's form of the kind from make()'s bytes, unless another thread did.
     template <class Make>
     const uint8_t* make_prepared_form(int32_t g, int32_t kind, Make make) const;

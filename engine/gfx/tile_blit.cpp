@@ -875,6 +875,229 @@ bool blit_tile_cell_from_half_forms(const BlitTarget& map, TileDrawState& state,
     return true;
 }
 
+namespace {
+
+// A cell form (tile_cell_half_form): this head, then a row of 16 pixels (the last unused) for each
+// map row of the cell drawn at half scale, from the diamond's first such row down to the foot of
+// the strip's last chevron.
+struct CellHalfFormHead {
+    int32_t parity;  // of the diamond's top row
+    int32_t mode;    // the strip's mode
+    int32_t len;     // strip rows drawn
+    int32_t tag;
+    // The strip rows (state.strip_rows) of the cells the form draws: those whose drawn rows are
+    // `len`, up to those the strip's first image stands for; 0 and 0 for no strip.
+    int32_t fewest_rows, most_rows;
+    int32_t unused[2];
+};
+static_assert(sizeof(CellHalfFormHead) == 32);
+constexpr size_t kCellHalfRowBytes = 32;
+// Laid out at compile time up to this many drawn strip rows; a cell with more has no cell form.
+constexpr int32_t kLaidOutCellStripRows = 16;
+
+// The last row, counted from the diamond's top, that a cell whose strip draws `len` rows writes:
+// the diamond's last, or the foot of the last strip row's chevron (its first row lies nine rows
+// below the diamond's top).
+constexpr int32_t cell_last_row(int32_t len) {
+    return len > 0 ? 9 + len - 1 + 7 : TERRAIN_TILE_HEIGHT - 1;
+}
+constexpr int32_t cell_form_rows(int32_t parity, int32_t len) {
+    return (cell_last_row(len) - parity) / 2 + 1;
+}
+
+// Whether the strip of a cell draws pair p on strip map row t (counted from its first row), and
+// whether the diamond draws pixel p of the half-scale row of its row r: what the two form blitters
+// write there, the strip over the diamond.
+constexpr bool strip_draws(int32_t mode, int32_t len, int32_t t, int32_t p) {
+    const int32_t shallow = std::max(t - len + 1, 0), deep = std::min(t, 7);
+    const int32_t depth = chevron_depth(p);
+    return t >= 0 && p >= strip_pairs[size_t(mode)][0] && p <= strip_pairs[size_t(mode)][1] &&
+           depth >= shallow && depth <= deep;
+}
+constexpr bool diamond_draws(int32_t r, int32_t p) {
+    if (r < 0 || r >= TERRAIN_TILE_HEIGHT) return false;
+    const DiamondRow dr = diamond_rows[size_t(r)];
+    return p >= dr.start / 2 && p < dr.start / 2 + (dr.count + 1) / 2;
+}
+
+// The pixels row j of a cell form shows: one run, as the strip's chevron at half scale meets the
+// diamond's lower half wherever both are drawn (checked below for every row of every form); an
+// empty run where the row shows none.
+constexpr PairRun cell_row_run(int32_t parity, int32_t mode, int32_t len, int32_t j) {
+    const int32_t r = parity + 2 * j;
+    PairRun run{1, 0};
+    for (int32_t p = 0; p < 15; ++p)
+        if (strip_draws(mode, len, r - 9, p) || diamond_draws(r, p)) {
+            if (run.first > run.last) run.first = p;
+            run.last = p;
+        }
+    return run;
+}
+// Whether every row of the laid-out forms of a parity and mode shows one run at most.
+constexpr bool cell_rows_are_one_run(int32_t parity, int32_t mode) {
+    for (int32_t len = 0; len <= kLaidOutCellStripRows; ++len)
+        for (int32_t j = 0; j < cell_form_rows(parity, len); ++j) {
+            const int32_t r = parity + 2 * j;
+            bool shown = false, ended = false;
+            for (int32_t p = 0; p < 15; ++p) {
+                if (strip_draws(mode, len, r - 9, p) || diamond_draws(r, p)) {
+                    if (ended) return false;
+                    shown = true;
+                } else {
+                    ended = shown;
+                }
+            }
+        }
+    return true;
+}
+static_assert(cell_rows_are_one_run(0, 0) && cell_rows_are_one_run(1, 0));
+static_assert(cell_rows_are_one_run(0, 1) && cell_rows_are_one_run(1, 1));
+static_assert(cell_rows_are_one_run(0, 2) && cell_rows_are_one_run(1, 2));
+static_assert(cell_rows_are_one_run(0, 3) && cell_rows_are_one_run(1, 3));
+
+template <int32_t Parity, int32_t Mode, int32_t Len>
+struct CellFormRows {
+    template <int32_t J>
+    static void row(uint16_t* to, intptr_t stride, const uint8_t* from) {
+        constexpr PairRun r = cell_row_run(Parity, Mode, Len, J);
+        if constexpr (r.first <= r.last)
+            copy_in_two_moves<size_t(2 * (r.last - r.first + 1))>(
+                to + J * stride + r.first, from + J * kCellHalfRowBytes + 2 * r.first);
+    }
+    template <int32_t... J>
+    static void rows(std::integer_sequence<int32_t, J...>, uint16_t* to, intptr_t stride,
+                     const uint8_t* from) {
+        (row<J>(to, stride, from), ...);
+    }
+    static void draw(uint16_t* to, intptr_t stride, const uint8_t* from) {
+        rows(std::make_integer_sequence<int32_t, cell_form_rows(Parity, Len)>{}, to, stride, from);
+    }
+};
+
+using CellDraw = void (*)(uint16_t*, intptr_t, const uint8_t*);
+template <int32_t Parity, int32_t Mode>
+constexpr auto cell_draws_by_len = []<int32_t... L>(std::integer_sequence<int32_t, L...>) {
+    return std::array<CellDraw, sizeof...(L)>{&CellFormRows<Parity, Mode, L>::draw...};
+}
+(std::make_integer_sequence<int32_t, kLaidOutCellStripRows + 1>{});
+template <int32_t Parity>
+constexpr std::array<std::array<CellDraw, kLaidOutCellStripRows + 1>, 4> cell_draws_by_mode = {
+    {cell_draws_by_len<Parity, 0>, cell_draws_by_len<Parity, 1>, cell_draws_by_len<Parity, 2>,
+     cell_draws_by_len<Parity, 3>}};
+constexpr std::array<std::array<std::array<CellDraw, kLaidOutCellStripRows + 1>, 4>, 2> cell_draws =
+    {{cell_draws_by_mode<0>, cell_draws_by_mode<1>}};
+
+}  // namespace
+
+std::vector<uint8_t> tile_cell_half_form(const uint8_t* diamond_form, const uint8_t* strip_form,
+                                         int32_t mode, int32_t strip_rows, int32_t tag) {
+    if (diamond_form == nullptr || mode < 0 || mode > 3) return {};
+    const int32_t parity = load_pixel16(diamond_form) & 1;
+    const int32_t n = std::max(strip_rows, 0);
+    StripHalfFormHead strip{};
+    if (n > 0) {
+        if (strip_form == nullptr) return {};
+        std::memcpy(&strip, strip_form, sizeof strip);
+        // The strip's first row lies nine rows below the diamond's top, so on the other parity;
+        // a strip running into its second image is drawn from the images.
+        if (strip.parity != (parity ^ 1) || n > strip.first_rows) return {};
+    }
+    const int32_t len = std::min(n, strip.rows);
+    if (len > kLaidOutCellStripRows) return {};
+    // A strip longer than its first image holds draws those rows and no more.
+    const CellHalfFormHead head{parity,
+                                mode,
+                                len,
+                                tag,
+                                n == 0 || len < strip.rows ? n : std::max(1, strip.rows),
+                                n == 0 || len < strip.rows ? n : strip.first_rows,
+                                {}};
+    const int32_t rows = cell_form_rows(parity, len);
+    std::vector<uint8_t> form(sizeof head + size_t(rows) * kCellHalfRowBytes, 0);
+    std::memcpy(form.data(), &head, sizeof head);
+    const uint8_t* diamond_rows_at = diamond_form + kDiamondHalfHeadBytes;
+    const uint8_t* strip_rows_at = strip_form != nullptr ? strip_form + sizeof strip : nullptr;
+    for (int32_t j = 0; j < rows; ++j) {
+        const int32_t r = parity + 2 * j;
+        uint8_t* row = form.data() + sizeof head + size_t(j) * kCellHalfRowBytes;
+        for (int32_t p = 0; p < 15; ++p) {
+            const uint8_t* from = nullptr;
+            if (len > 0 && strip_draws(mode, len, r - 9, p)) {
+                from = strip_rows_at + size_t((r - 9 - strip.parity) / 2) * kStripHalfRowBytes +
+                       2 * size_t(p);
+            } else if (diamond_draws(r, p)) {
+                from = diamond_rows_at + size_t(r / 2) * kDiamondHalfRowBytes +
+                       2 * size_t(p - diamond_rows[size_t(r)].start / 2);
+            }
+            if (from != nullptr) std::memcpy(row + 2 * p, from, 2);
+        }
+    }
+    return form;
+}
+
+HalfCellWindow half_cell_window(const BlitTarget& map) {
+    if (!map.half_size || map.pixels == nullptr) return {};
+    const RowRange clip = clip_rows(map, true);
+    return {map.pixels,
+            map.pitch / 2,
+            std::max(clip.first, map.band_first),
+            clip.last,
+            std::min(2 * map.height, map.band_last),
+            map.band_first,
+            map.width};
+}
+
+bool blit_tile_cell_from_cell_form(const HalfCellWindow& window, TileDrawState& state,
+                                   const uint8_t* cell_form, int32_t tag) {
+    if (cell_form == nullptr || window.pixels == nullptr) return false;
+    CellHalfFormHead head;
+    std::memcpy(&head, cell_form, sizeof head);
+    const int32_t top = state.diamond_top();
+    const int32_t n = std::max(state.strip_rows, 0);
+    if ((top & 1) != head.parity || tag != head.tag || n < head.fewest_rows || n > head.most_rows ||
+        (n > 0 && state.strip_mode != head.mode))
+        return false;
+    // The diamond's top inside the clip and the band, the strip's rows inside the clip (a strip the
+    // clip cuts short is drawn by the strip's own call), and the diamond and the foot of the
+    // strip's last chevron inside the band and the buffer.
+    const int64_t top_row = top;
+    if (top_row < window.first || top_row + (n > 0 ? 9 + n : 0) >= window.clip_last ||
+        top_row + TERRAIN_TILE_HEIGHT - 1 + head.len >= window.end || state.tile_x < 0 ||
+        int64_t(state.tile_x / 2) + TERRAIN_TILE_WIDTH / 2 > window.width)
+        return false;
+    state.strip_rows = 0;
+    const int32_t column = state.tile_x / 2;
+    if (n > 0) {
+        // The line requests blit_tile_strip_b_from_form makes (ask_for_rows_ahead).
+        constexpr int32_t kCellsAhead = 4, kCellWidth = 32, kRowsAhead = 8;
+        const int32_t ahead = (state.tile_x + kCellsAhead * kCellWidth) / 2;
+        const int32_t foot = top + 9 + n - 1;
+        int32_t first = std::max({0, foot, window.band_first});
+        first += first & 1;
+        const int32_t end = std::min(foot + kRowsAhead, window.end);
+        if (ahead + STRIP_ROW_PIXELS < window.width)
+            for (const uint16_t* at = window.pixels + intptr_t(first / 2) * window.stride + ahead;
+                 first < end; first += 2, at += window.stride) {
+                ask_to_write(at);
+                ask_to_write(at + STRIP_ROW_PIXELS);
+            }
+    }
+    uint16_t* to = window.pixels + intptr_t((top + head.parity) / 2) * window.stride + column;
+    const uint8_t* rows = cell_form + sizeof head;
+    // A cell whose strip draws no rows (the sea's) is a diamond, drawn here: a frame mixes such
+    // cells with others, whose calls through the table would then part more often.
+    if (head.len == 0) {
+        if (head.parity) {
+            CellFormRows<1, 0, 0>::draw(to, window.stride, rows);
+        } else {
+            CellFormRows<0, 0, 0>::draw(to, window.stride, rows);
+        }
+        return true;
+    }
+    cell_draws[size_t(head.parity)][size_t(head.mode)][size_t(head.len)](to, window.stride, rows);
+    return true;
+}
+
 std::vector<uint8_t> strip_half_form(StripImage a, int32_t parity) {
     const int32_t rows = strip_b_rows_from_first_image(a);
     const StripHalfFormHead head{rows, parity & 1, rows > 0 ? (rows + 6 - (parity & 1)) / 2 + 1 : 0,

@@ -101,6 +101,38 @@ void blit_tile_strip_b_from_form(const BlitTarget& map, TileDrawState& state, St
 // are those of the two calls.
 bool blit_tile_cell_from_half_forms(const BlitTarget& map, TileDrawState& state,
                                     const uint8_t* diamond_form, const uint8_t* strip_form);
+// A tile's diamond and the side strip under it laid out as one half-scale picture: the cell's map
+// rows of the diamond top's parity, each as the two calls above leave it, from the diamond's form
+// and the strip's first image's form (of the other parity: the strip starts nine rows below the
+// diamond's top) for a strip of `strip_rows` rows (0 none) in `mode`. The form draws the cells of
+// that diamond parity and strip mode whose strips draw the same rows: those of `strip_rows` rows,
+// or, when that is more than the first image holds, of any number of rows up to what the first
+// image stands for. `tag` is kept with it for the caller to tell forms apart by. Empty where
+// blit_tile_cell_from_half_forms would not draw such a cell (forms of parities that do not fit,
+// a strip running into its second image) and for strips of more than 16 drawn rows.
+std::vector<uint8_t> tile_cell_half_form(const uint8_t* diamond_form, const uint8_t* strip_form,
+                                         int32_t mode, int32_t strip_rows, int32_t tag);
+// What a half-scale target lets a cell drawn from its cell form write, worked out once for the
+// many cells drawn onto it: a cell's top lies on row `first` or below, its rows inside the clip
+// before `clip_last`, and what it writes before `end` (the buffer's and the band's end). Rows
+// count as the clip counts them. No pixels: not a half-scale target.
+struct HalfCellWindow {
+    uint16_t* pixels = nullptr;
+    intptr_t stride = 0;  // pixels from one buffer row to the next
+    int32_t first = 0;
+    int32_t clip_last = 0;
+    int32_t end = 0;
+    int32_t band_first = 0;
+    int32_t width = 0;  // buffer columns
+};
+HalfCellWindow half_cell_window(const BlitTarget& map);
+// Draws the cell from its cell form (tile_cell_half_form) into the target `window` was worked out
+// for, when the form is one for the state (the diamond top's parity, the strip's rows and mode)
+// made with `tag`, and blit_tile_cell_from_half_forms would draw the cell with no row of the strip
+// cut off by the clip; else nothing, and the answer is false. The pixels are those of
+// blit_tile_cell_from_half_forms.
+bool blit_tile_cell_from_cell_form(const HalfCellWindow& window, TileDrawState& state,
+                                   const uint8_t* cell_form, int32_t tag);
 // A side strip's first image laid out for drawing at half scale, for strips whose first row lies
 // on map rows of `parity`: the strip rows that image holds (strip_b_rows_from_first_image), and
 // for each map row of that parity from the strip's first on, the pixels of every pair as the

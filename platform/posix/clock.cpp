@@ -148,6 +148,12 @@ double thread_processor_seconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+double wall_seconds() {
+    timespec t{};
+    if (clock_gettime(CLOCK_MONOTONIC, &t) != 0) return 0;
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void fake_clock_enable(uint32_t start_ms) {
     fake_us = uint64_t(start_ms) * 1000;
     fake_step_ms = 0;

@@ -80,6 +80,13 @@ protected:
                     image.picture.at(x, y) = uint16_t(1 + (x + y + i) % 200);
             people.images.push_back(image);
         }
+        // And one far wider than a cell (a cart and its team, say).
+        datagen::Gm1Image wide;
+        wide.picture = datagen::Picture(150, 20, datagen::kTransparent);
+        for (int32_t y = 0; y < wide.picture.height; ++y)
+            for (int32_t x = y % 2; x < wide.picture.width; x += 2)
+                wide.picture.at(x, y) = uint16_t(1 + (3 * x + y) % 200);
+        people.images.push_back(wide);
         ASSERT_TRUE(datagen::write_gm1("gm/people.gm1", people));
         datagen::Gm1File blocks;
         for (int32_t i = 0; i < 240; ++i) {
@@ -652,6 +659,66 @@ TEST(MapViewBandsChosenTest, TheBandsFollowTheTimeAFrameTakesByCase) {
         EXPECT_EQ(bands_as_needed(c.seconds, c.bands, c.threads), c.expected) << c.what;
 }
 
+// The rows where the bands meet move toward every band's ending at once: the threads take the
+// bands one after another, so a band that begins later is given rows that take less, and rows
+// that cost more are shared out among more bands. Each case draws frames of a view whose rows
+// cost what it says, the bands beginning when it says, until the split settles.
+TEST(MapViewBandsBalanceTest, TheBandsMoveTowardEndingTogetherByCase) {
+    constexpr int32_t kRows = 1112, kBands = 4;
+    constexpr double kPairCost = 1e-6;  // a pair of rows in the rest of the view
+    constexpr double kBand = kPairCost * kRows / 2 / kBands;  // a band's time split evenly
+    const struct Case {
+        const char* what;
+        double top_cost;                   // the cost of the top quarter's rows, times kPairCost
+        std::array<double, kBands> began;  // when each band begins, in kBand
+        bool took;                         // the clock measured the bands (a faked clock does not)
+        int32_t rows_first, rows_last;     // rows of the first and the last band, about
+    } cases[] = {
+        {"even rows, all begin at once", 1, {0, 0, 0, 0}, true, 278, 278},
+        {"the later bands begin later", 1, {0, 0.1, 0.2, 0.3}, true, 320, 236},
+        {"costly rows at the top", 3, {0, 0, 0, 0}, true, 139, 417},
+        {"a band begins after the others end", 1, {0, 0, 0, 3}, true, 365, 16},
+        {"nothing measured", 1, {0, 0.1, 0.2, 0.3}, false, 278, 278},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int32_t> splits(kBands + 1);
+        for (int32_t k = 0; k <= kBands; ++k)
+            splits[size_t(k)] = int32_t(kRows * k / kBands) & ~1;
+        splits.back() = kRows;
+        BandBalance balance;
+        auto took = [&](int32_t k) {
+            double t = 0;
+            for (int32_t pair = splits[size_t(k)] / 2; pair < splits[size_t(k) + 1] / 2; ++pair)
+                t += kPairCost * (2 * pair < kRows / 4 ? c.top_cost : 1);
+            return t;
+        };
+        for (int32_t frame = 0; frame < 60; ++frame) {
+            std::vector<BandTime> times(kBands);
+            for (int32_t k = 0; k < kBands; ++k)
+                times[size_t(k)] = {c.began[size_t(k)] * kBand, c.took ? took(k) : 0};
+            balance_bands(splits, balance, times);
+        }
+        EXPECT_EQ(splits.front(), 0);
+        EXPECT_EQ(splits.back(), kRows);
+        for (int32_t k = 0; k < kBands; ++k) {
+            EXPECT_EQ(splits[size_t(k)] % 2, 0);
+            EXPECT_GE(splits[size_t(k) + 1] - splits[size_t(k)], 16);
+        }
+        EXPECT_NEAR(splits[1] - splits[0], c.rows_first, 8);
+        EXPECT_NEAR(kRows - splits[kBands - 1], c.rows_last, 8);
+        // Where no band is held to its least rows, all end within a few rows' time.
+        if (c.took && c.rows_last > 16) {
+            double first = 1e9, last = 0;
+            for (int32_t k = 0; k < kBands; ++k) {
+                const double end = c.began[size_t(k)] * kBand + took(k);
+                first = std::min(first, end), last = std::max(last, end);
+            }
+            EXPECT_LT(last - first, 6 * kPairCost * c.top_cost);
+        }
+    }
+}
+
 // The frame loop draws a frame only when something it is drawn from changed; a still view's
 // frame is the last one's picture put back.
 class MapViewKeptFrameTest : public MapViewBandsTest {
@@ -940,11 +1007,12 @@ TEST_F(MapViewKeptFrameTest, TheChimpTroopsAreSentAfterShowsItsBarWhileTheOrderS
 // A frame drawn again only where the world changed is the frame drawn whole: over a few seconds
 // of a live scene (walkers stepping from tile to tile and changing pictures, fires starting and
 // going out, ground taking another picture, time moving the counters on, the mouse moving over
-// the view now and then) every frame's pixels, the chimps' screen words, the objects picked under
-// the mouse and the sound sources heard are those of the same frames drawn whole. At full size
-// most such frames are drawn in the columns the changes reach, from how far each cell reached
-// when last measured; zoomed out they go by rows and no cell is measured, so a spell zoomed out
-// and back between frames drawn by columns must leave no stale measure behind.
+// the view now and then, some walkers far wider than their cells) every frame's pixels, the chimps'
+// screen words, the objects picked under the mouse and the sound sources heard are those of the
+// same frames drawn whole. At full size most such frames are drawn in the columns the changes
+// reach, from how far each cell reached when last measured; zoomed out they go by rows and no cell
+// is measured, so a spell zoomed out and back between frames drawn by columns must leave no stale
+// measure behind.
 TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
     struct Seen {
         std::vector<uint16_t> pixels;
@@ -989,11 +1057,16 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
     int32_t in_part = 0, in_columns = 0, in_stacked_slices = 0;
 
     int32_t zoom = 0;
-    bool out_and_back = false;
+    bool out_and_back = false, wide = false;
     auto play = [&](int32_t changed_rows_only) {
         chimp_table = *chimps;
         fly_table = *flies;
         world_map = *world;
+        // Some walkers far wider than their cells: a cell drawn again because its walker reaches
+        // into a part draws far beside it, over what stands in front.
+        if (wide)
+            for (int32_t c = 1; c < 900; c += 3)
+                if (chimp_table[c].gfx_no != 0) chimp_table[c].gfx_no = 9;
         map_view = *view;
         map_view.set_zoom(zoom);
         mouse.x = mouse_x, mouse.y = mouse_y;
@@ -1084,12 +1157,16 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
     const struct {
         const char* what;
         int32_t zoom;
-        bool out_and_back;
-    } scenes[] = {{"full size", 0, false}, {"zoomed out", 1, false}, {"out and back", 0, true}};
+        bool out_and_back, wide;
+    } scenes[] = {{"full size", 0, false, false},
+                  {"zoomed out", 1, false, false},
+                  {"out and back", 0, true, false},
+                  {"wide walkers", 0, false, true}};
     for (const auto& scene : scenes) {
         SCOPED_TRACE(scene.what);
         zoom = scene.zoom;
         out_and_back = scene.out_and_back;
+        wide = scene.wide;
         view->draw_bands = whole_bands;
         const std::vector<Seen> whole = play(0);
         EXPECT_EQ(in_part, 0);

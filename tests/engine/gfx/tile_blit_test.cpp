@@ -36,6 +36,22 @@ struct Picks {
         got.target = want.target;
         got.target.pixels = got.pixels.data();
     }
+    // A cell's drawing state on a half-scale canvas of `rows` rows: its column, its elevation and
+    // row origin, its diamond's top row (now and then off the canvas; into `top`), its strip's
+    // rows as `strip_rows` picks them, and its strip's mode.
+    template <class StripRows>
+    TileDrawState cell_state(int32_t rows, int32_t& top, const StripRows& strip_rows) {
+        Picks& pick = *this;
+        TileDrawState s{};
+        s.tile_x = pick(0, 19);
+        s.tile_elevation = pick(0, 60);
+        s.tile_row_origin = pick(-10, 10);
+        top = pick(0, 4) == 0 ? pick(-20, rows + 4) : pick(0, std::max(0, rows - 24));
+        s.tile_base_row = top + s.tile_elevation - s.tile_row_origin;
+        s.strip_rows = strip_rows();
+        s.strip_mode = pick(0, 3);
+        return s;
+    }
     std::mt19937 rng;
 };
 
@@ -620,14 +636,10 @@ TEST(TileBlitCells, OneCallDrawsTheDiamondAndStripAsTheirOwnCallsOrNothing) {
         const auto b = image(pick(0, 30));
         const StripImage first{bytes_of(a.first), a.second}, second{bytes_of(b.first), b.second};
         const int32_t height = pick(1, 40), rows = 2 * height;
-        TileDrawState s{};
-        s.tile_x = pick(0, 19);
-        s.tile_elevation = pick(0, 60);
-        s.tile_row_origin = pick(-10, 10);
-        const int32_t top = pick(0, 4) == 0 ? pick(-20, rows + 4) : pick(0, std::max(0, rows - 24));
-        s.tile_base_row = top + s.tile_elevation - s.tile_row_origin;
-        s.strip_rows = pick(0, 5) == 0 ? 0 : pick(0, 4) == 0 ? pick(-2, 40) : pick(1, 12);
-        s.strip_mode = pick(0, 3);
+        int32_t top = 0;
+        TileDrawState s = pick.cell_state(rows, top, [&] {
+            return pick(0, 5) == 0 ? 0 : pick(0, 4) == 0 ? pick(-2, 40) : pick(1, 12);
+        });
         auto parity = [&](int32_t row) { return pick(0, 7) == 0 ? (row & 1) ^ 1 : row & 1; };
         const std::vector<uint8_t> diamond_form = diamond_half_form(diamond, parity(top));
         const std::vector<uint8_t> strip_form = strip_half_form(first, parity(top + 9));
@@ -658,6 +670,100 @@ TEST(TileBlitCells, OneCallDrawsTheDiamondAndStripAsTheirOwnCallsOrNothing) {
     // Both answers were met often enough for the comparison to mean something.
     EXPECT_GT(drawn, 500);
     EXPECT_GT(refused, 500);
+}
+
+// A cell drawn from its cell form is what the one call draws from the diamond's and the strip's
+// forms, whatever the column, the elevation, the strip's rows (up to and past the rows its first
+// image holds) and mode, the clip, the band and the place against the buffer's foot. It is drawn
+// whenever the one call draws the cell and the state is the form's, unless the clip cuts the
+// strip short; otherwise nothing is written. Forms of parities that do not fit, and strips running
+// into their second image, make no cell form.
+TEST(TileBlitCells, ACellFormDrawsWhatTheOneCallDrawsFromTheTwoForms) {
+    Picks pick(11);
+    int32_t drawn = 0, refused = 0, no_form = 0;
+    for (int32_t round = 0; round < 8000; ++round) {
+        std::vector<uint16_t> d(256);
+        for (uint16_t& p : d)
+            p = uint16_t(pick(1, 0xFFFF));
+        const TerrainDiamond diamond(bytes_of(d).first<512>());
+        // Now and then a first image holding more rows than a cell form draws.
+        const int32_t a_height = pick(0, 5) == 0   ? pick(0, 9)
+                                 : pick(0, 3) == 0 ? pick(24, 30)
+                                                   : pick(7, 30);
+        std::vector<uint16_t> a(
+            size_t(std::max(0, pick(0, 3) == 0 ? a_height - pick(0, 20) : a_height)) *
+            STRIP_ROW_PIXELS);
+        for (uint16_t& p : a)
+            p = uint16_t(pick(1, 0xFFFF));
+        const StripImage first{bytes_of(a), a_height};
+        const int32_t height = pick(1, 40), rows = 2 * height;
+        int32_t top = 0;
+        TileDrawState s = pick.cell_state(rows, top, [&] {
+            return pick(0, 5) == 0   ? 0
+                   : pick(0, 4) == 0 ? pick(-2, 40)
+                   : pick(0, 3) == 0 ? pick(13, 23)
+                                     : pick(1, 12);
+        });
+        auto parity = [&](int32_t row) { return pick(0, 9) == 0 ? (row & 1) ^ 1 : row & 1; };
+        const std::vector<uint8_t> diamond_form = diamond_half_form(diamond, parity(top));
+        const std::vector<uint8_t> strip_form = strip_half_form(first, parity(top + 9));
+        const uint8_t* strip = s.strip_rows > 0 ? strip_form.data() : nullptr;
+        // Now and then a form made for another strip than the state's, or with another tag.
+        const int32_t form_mode = pick(0, 9) == 0 ? pick(0, 3) : s.strip_mode;
+        const int32_t form_rows = pick(0, 9) == 0 ? pick(0, 12) : s.strip_rows;
+        const int32_t tag = 7, form_tag = pick(0, 19) == 0 ? pick(0, 6) : tag;
+        const std::vector<uint8_t> cell_form = tile_cell_half_form(
+            diamond_form.data(), strip_form.data(), form_mode, form_rows, form_tag);
+        Canvas want(28, height, 0x565, 0), got(28, height, 0x565, 0);
+        pick.clip_half_alike(want, got, 4, rows);
+        const BlitTarget& w = want.target;
+        TileDrawState t = s;
+        const int32_t asked = s.strip_rows;
+        const bool one_call = blit_tile_cell_from_half_forms(w, s, diamond_form.data(), strip);
+        const bool from_cell_form = blit_tile_cell_from_cell_form(
+            half_cell_window(got.target), t, cell_form.empty() ? nullptr : cell_form.data(), tag);
+        const int32_t n = std::max(0, form_rows), rows_asked = std::max(0, asked), start = top + 9;
+        const int32_t held = strip_b_rows_from_first_image(first);
+        const std::string what =
+            "round " + std::to_string(round) + ": top " + std::to_string(top) + " rows " +
+            std::to_string(asked) + "/" + std::to_string(form_rows) + " mode " +
+            std::to_string(t.strip_mode) + "/" + std::to_string(form_mode) + " clip " +
+            std::to_string(w.first_row) + ".." + std::to_string(w.last_row) + " band " +
+            std::to_string(w.band_first) + ".." + std::to_string(w.band_last) + " height " +
+            std::to_string(height) + " a " + std::to_string(a_height) + "/" +
+            std::to_string(a.size() / STRIP_ROW_PIXELS);
+        ASSERT_TRUE(got.guard_intact()) << what;
+        // A form made for strips of n rows draws those that draw the same rows of the first image.
+        const bool same_strip =
+            form_tag == tag &&
+            (n == 0 ? rows_asked == 0
+                    : rows_asked > 0 && std::min(rows_asked, held) == std::min(n, held) &&
+                          n <= a_height - 7 && form_mode == t.strip_mode);
+        if (one_call && same_strip &&
+            (rows_asked == 0 || start + rows_asked < std::min(w.last_row, rows))) {
+            // Past 16 drawn rows there is no cell form.
+            if (cell_form.empty()) {
+                ASSERT_GT(std::min(n, held), 16) << what;
+                ++no_form;
+                continue;
+            }
+            ASSERT_TRUE(from_cell_form) << what;
+        }
+        if (!from_cell_form) {
+            ++refused;
+            ASSERT_EQ(got.visible(), Canvas(28, height, 0x565, 0).visible()) << what;
+            ASSERT_EQ(t.strip_rows, asked) << what;
+            continue;
+        }
+        ++drawn;
+        ASSERT_TRUE(one_call && same_strip) << what;
+        ASSERT_EQ(t.strip_rows, 0) << what;
+        ASSERT_EQ(got.visible(), want.visible()) << what;
+    }
+    // Each answer was met often enough for the comparison to mean something.
+    EXPECT_GT(drawn, 800);
+    EXPECT_GT(refused, 800);
+    EXPECT_GT(no_form, 10);
 }
 
 TEST(TileBlitDeathTest, TilesOutsideTheBufferAreRefused) {

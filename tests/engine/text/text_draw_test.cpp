@@ -301,8 +301,8 @@ TEST_F(TextDrawTest, RevealedTextFadesItsLastCharacter) {
     EXPECT_EQ(ink().count, 0);
 }
 
-// A test picture of every font and the big digits, pinned by the checksum of its pixels and
-// written beside the tests as text_fonts.bmp for a look.
+// A test picture of every font and the big digits, pinned by the checksum of its pixels; when the
+// checksum differs the picture is written beside the tests as text_fonts.bmp for a look.
 TEST_F(TextDrawTest, EveryFontShowsRealText) {
     TextResources& t = text_resources;
     for (int32_t y = 0; y < display.height; ++y)
@@ -345,11 +345,14 @@ TEST_F(TextDrawTest, EveryFontShowsRealText) {
             const uint32_t r = (p >> 11) << 3, g = ((p >> 5) & 0x3F) << 2, b = (p & 0x1F) << 3;
             rgb.push_back(r << 16 | g << 8 | b);
         }
-    const std::vector<uint8_t> bmp = datagen::bmp24_bytes(display.width, height, rgb);
-    std::ofstream((previous_folder_ / "text_fonts.bmp").string(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
     EXPECT_EQ(display.pixel_format, 0x565);
-    EXPECT_EQ(hash, 13158839607003463145ull) << "see text_fonts.bmp";
+    const uint64_t pinned = 13158839607003463145ull;
+    EXPECT_EQ(hash, pinned) << "see text_fonts.bmp";
+    if (hash != pinned) {
+        const std::vector<uint8_t> bmp = datagen::bmp24_bytes(display.width, height, rgb);
+        std::ofstream((previous_folder_ / "text_fonts.bmp").string(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+    }
 }
 
 }  // namespace
