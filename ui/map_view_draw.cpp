@@ -311,7 +311,7 @@ void draw_chimp_now(int32_t row, const Chimp& c, int32_t x, int32_t y, bool queu
 // The cells of a grid row lie a map row apart, so each reads its own memory in every tile layer,
 // and the row is too long for those reads to stay cached until the next grid row: the walk asks
 // for the layer words a cell reads several cells before it gets there, and for those of the
-// cell in front that the strip test reads (at full size: zoomed out no strip is tested).
+// cell in front that the strip test reads. Full size only (see walk_rows).
 constexpr int32_t kPrefetchLayerCells = 16;
 void prefetch_cell_layers(int32_t t, int32_t t_front) {
     if (t <= 0 || t >= kTileCount) return;
@@ -905,10 +905,11 @@ void draw_tile_strip(int32_t t, uint32_t logic, uint16_t flags16, int32_t x, int
 
 // Bare ground: no water, wall, pitch, crenel or marked site, nothing standing, walking, flying
 // or growing on the tile, no placement preview or mark over it, and a picture that does not move.
-// Most cells of a frame are such; pass 1 draws them without asking after the rest.
+// Most cells of a frame are such; pass 1 draws them without asking after the rest. Nearly every
+// cell asks, so the question is answered inline.
 constexpr uint32_t kNotBareLogic = LOGIC_OFF_MAP | LOGIC_SEA | LOGIC_WATER | LOGIC_WALL |
                                    LOGIC_PITCH | LOGIC_CRENEL | LOGIC_MOAT_SITE;
-bool bare_ground(int32_t t, uint32_t logic, uint16_t flags16) {
+[[gnu::always_inline]] inline bool bare_ground(int32_t t, uint32_t logic, uint16_t flags16) {
     const WorldMap& w = world_map;
     const size_t i = size_t(t);
     return !(logic & kNotBareLogic) && logic != kPitchGroundLogic && !(flags16 & kEdgePieceFlags) &&
@@ -957,9 +958,10 @@ void draw_bare_ground(int32_t t, uint32_t logic, uint16_t flags16, int32_t x, in
 // no fall, whose picture has no tall part. Drawn as pass 1 draws it, with what it hears, the
 // counters it reads and the rows it reaches noted the same way, but the diamond and the strip in
 // one call from their half forms: most cells of a zoomed-out frame are such, and each then costs
-// little more than its copies. False, with nothing drawn or heard, for any other cell and for one
-// whose diamond or strip is not drawn from a form (no diamond, a strip-a strip, no room for a
-// form, the clip's or the band's edge): pass 1 draws it.
+// little more than its copies; one whose diamond lies below the clip or the band draws nothing,
+// as in pass 1. False, with nothing drawn or heard, for any other cell and for one whose diamond
+// or strip is not drawn from a form (no diamond, a strip-a strip, no room for a form, the clip's
+// or the band's edge): pass 1 draws it.
 bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y, const HalfCellWindow& window) {
     const WorldMap& w = world_map;
     const size_t i = size_t(t);
@@ -995,17 +997,24 @@ bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y, const HalfC
             return false;
         strip = water ? water_strip_image(side) : side;
     }
-    // The cell's form (an image has none that pass 1 would not draw so), else the diamond's and
-    // the strip's (the strip's first row lies on the other parity).
+    auto drawn_plainly = [&] {
+        return image_ok(image) && !sprite_bank.image_headers[size_t(image)].has_upper_part &&
+               sprite_bank.image_sizes[size_t(image)] >= kTileDiamondBytes &&
+               (top == 0 || (image_ok(strip) && image_ok(strip + 1)));
+    };
     const int32_t parity = diamond_top & 1;
-    if (!blit_tile_cell_from_cell_form(
-            window, s, sprite_bank.cell_half_form(image, strip, parity, s.strip_mode, top),
-            strip)) {
-        if (!image_ok(image) || sprite_bank.image_headers[size_t(image)].has_upper_part ||
-            sprite_bank.image_sizes[size_t(image)] < kTileDiamondBytes ||
-            (top > 0 && (!image_ok(strip) || !image_ok(strip + 1))))
-            return false;
-        if (!blit_tile_cell_from_half_forms(
+    if (diamond_top >= std::min(window.clip_last, window.end)) {
+        // Below the clip or the band the diamond is not drawn and its strip, which starts lower
+        // still, writes nothing: the rows under the view's foot, walked for what stands tall on
+        // them, are mostly such cells.
+        if (!drawn_plainly()) return false;
+    } else if (!blit_tile_cell_from_cell_form(
+                   window, s, sprite_bank.cell_half_form(image, strip, parity, s.strip_mode, top),
+                   strip)) {
+        // The cell's form (an image has none that pass 1 would not draw so), else the diamond's
+        // and the strip's (the strip's first row lies on the other parity).
+        if (!drawn_plainly() ||
+            !blit_tile_cell_from_half_forms(
                 frame.target, s, sprite_bank.diamond_half_form(image, parity),
                 top > 0 ? sprite_bank.strip_half_form(strip, parity ^ 1) : nullptr))
             return false;
@@ -1665,43 +1674,8 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         const bool bare_passed_over =
             band && band->draws_whole_frame && !band->owns && band->walks[size_t(l)] == kWalksRow &&
             (row_y >= band->last_row || row_y + TERRAIN_TILE_HEIGHT <= band->first_row);
-        for (int32_t i = 0; i < cells; ++i) {
-            if (some_columns && (i = band->next_cell_near(l, x0, i)) >= cells) break;
-            if (const int32_t q = p + first_col + i; q >= far.first_drawn && q <= far.last_drawn) {
-                while (far.far != far.far_end && *far.far < q)
-                    ++far.far;
-                if ((i += (far.far != far.far_end ? *far.far : far.last_drawn + 1) - q) >= cells)
-                    break;
-            }
-            const int32_t t = grid_cell(p + first_col + i);
-            prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
-                                 frame.target.half_size
-                                     ? 0
-                                     : grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
-            ask_for_head_figure(grid_cell(p + first_col + i + kFigureRecordCells));
-            if (!some_columns) {
-                rows_ahead.ask(x0 + 32 * i);
-                ask_for_grid_places_in_front(p + first_col + i + kPrefetchLayerCells);
-            }
-            if ((some_columns || (band && band->measure_cell)) && !cell_reaches.cell.empty())
-                if (const int32_t ahead = grid_cell(p + first_col + i + kPrefetchLayerCells / 2);
-                    ahead > 0 && ahead < kTileCount)
-                    ask_to_read(&cell_reaches.cell[size_t(ahead)]);
-            if (some_columns &&
-                (!band->draws_cell(l, x0 + 32 * i) ||
-                 cell_reaches.passes_over(band->frame_number, t, l, x0 + 32 * i, *band)))
-                continue;
-            if (bare_passed_over && t != 0 &&
-                bare_ground_clear_of(t, row_y, band->first_row, band->last_row)) {
-                ++band->bare_cells_passed_over;
-                continue;
-            }
-            if (plain_from_forms && i >= 2 && i < cells - 2 && t != 0 &&
-                draw_plain_cell(t, x0 + 32 * i, row_y, l, band, cell_window)) {
-                note_reads(i);
-                if (w.overlay_piece_layer[size_t(t)] != 0) third_pass[size_t(third_count++)] = i;
-                continue;
-            }
+        // Pass 1 of the cell i of the row, tile t, and the notes of what the later passes visit.
+        auto pass_1_cell = [&](int32_t i, int32_t t) __attribute__((always_inline)) {
             // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
             // those in front of the last 401 further. They are inner cells of rows this frame
             // draws when this cell is three cells in from either end and four rows from the end.
@@ -1729,6 +1703,69 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                 second_pass[size_t(second_count++)] = i;
             if (i >= 2 && i < cells - 2 && t != 0 && w.overlay_piece_layer[size_t(t)] != 0)
                 third_pass[size_t(third_count++)] = i;
+        };
+        // Zoomed out, a row walked whole whose cells' forms may draw them: the walk asks for
+        // nothing but the first figures ahead (the other requests are for full size, a band's
+        // columns or its measures), and the row's grid places lie inside the grid.
+        const int32_t row_first = p + first_col;
+        const bool lean =
+            plain_from_forms && !some_columns && far.first_drawn > far.last_drawn &&
+            !bare_passed_over && !(band && band->measure_cell) && row_first >= 0 &&
+            size_t(row_first) + size_t(std::max(0, cells)) + kFigureRecordCells <= v.grids.size();
+        if (lean) {
+            const int32_t* row_cells = v.grids.data() + row_first;
+            for (int32_t i = 0; i < cells; ++i) {
+                const int32_t t = row_cells[i];
+                ask_for_head_figure(row_cells[i + kFigureRecordCells]);
+                if (i >= 2 && i < cells - 2 && t != 0 &&
+                    draw_plain_cell(t, x0 + 32 * i, row_y, l, band, cell_window)) {
+                    note_reads(i);
+                    if (w.overlay_piece_layer[size_t(t)] != 0)
+                        third_pass[size_t(third_count++)] = i;
+                    continue;
+                }
+                pass_1_cell(i, t);
+            }
+        }
+        for (int32_t i = 0; !lean && i < cells; ++i) {
+            if (some_columns && (i = band->next_cell_near(l, x0, i)) >= cells) break;
+            if (const int32_t q = p + first_col + i; q >= far.first_drawn && q <= far.last_drawn) {
+                while (far.far != far.far_end && *far.far < q)
+                    ++far.far;
+                if ((i += (far.far != far.far_end ? *far.far : far.last_drawn + 1) - q) >= cells)
+                    break;
+            }
+            const int32_t t = grid_cell(p + first_col + i);
+            // Zoomed out the requests cost more than they save: a cell there is little more
+            // than its layer reads, which the next grid rows' cells find at hand.
+            if (!frame.target.half_size)
+                prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
+                                     grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
+            ask_for_head_figure(grid_cell(p + first_col + i + kFigureRecordCells));
+            if (!some_columns) {
+                rows_ahead.ask(x0 + 32 * i);
+                ask_for_grid_places_in_front(p + first_col + i + kPrefetchLayerCells);
+            }
+            if ((some_columns || (band && band->measure_cell)) && !cell_reaches.cell.empty())
+                if (const int32_t ahead = grid_cell(p + first_col + i + kPrefetchLayerCells / 2);
+                    ahead > 0 && ahead < kTileCount)
+                    ask_to_read(&cell_reaches.cell[size_t(ahead)]);
+            if (some_columns &&
+                (!band->draws_cell(l, x0 + 32 * i) ||
+                 cell_reaches.passes_over(band->frame_number, t, l, x0 + 32 * i, *band)))
+                continue;
+            if (bare_passed_over && t != 0 &&
+                bare_ground_clear_of(t, row_y, band->first_row, band->last_row)) {
+                ++band->bare_cells_passed_over;
+                continue;
+            }
+            if (plain_from_forms && i >= 2 && i < cells - 2 && t != 0 &&
+                draw_plain_cell(t, x0 + 32 * i, row_y, l, band, cell_window)) {
+                note_reads(i);
+                if (w.overlay_piece_layer[size_t(t)] != 0) third_pass[size_t(third_count++)] = i;
+                continue;
+            }
+            pass_1_cell(i, t);
         }
         for (int32_t k = 0; k < second_count; ++k) {
             const int32_t i = second_pass[size_t(k)];
@@ -1819,19 +1856,6 @@ DrawBand& drawing_band_number(int32_t k) {
         bands.push_back(std::make_unique<DrawBand>());
     return *bands[size_t(k)];
 }
-
-}  // namespace
-
-void clear_order_marks_read(int32_t bands) {
-    for (int32_t k = 0; k < bands; ++k) {
-        DrawBand& b = drawing_band_number(k);
-        for (uint8_t* mark : b.order_marks_read)
-            *mark = 0;
-        b.order_marks_read.clear();
-    }
-}
-
-namespace {
 
 // The bands the view draws in when it leaves that to the drawing, and the processor time its whole
 // frames took of late (a running mean).
@@ -2329,7 +2353,6 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         keep_far_cells(run);
         keep_measures(run);
         drawing_band_number(0).keep(true);
-        clear_order_marks_read(1);
         note_whole_frame_drawn(processor_seconds_since(started), threads);
         return true;
     }
@@ -2386,7 +2409,6 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     keep_measures(run);
     for (int32_t k = 0; k < n; ++k)
         drawing_band_number(k).keep(true);
-    clear_order_marks_read(n);
     double drawing = 0;
     for (const double t : seconds)
         drawing += t;
@@ -2812,7 +2834,6 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
         ++v.frames_redrawn_whole;
         return false;
     }
-    clear_order_marks_read(int32_t(run.first.size()));
     return true;
 }
 
@@ -2949,6 +2970,7 @@ void MapView::draw_picture() {
     hover_mark = {};
     show_moat_marks = 0;
     clear_tile_overlays();
+    clear_order_marks();
     remembered_tile = centre_view_tile();
     sb.reset_map_clip_rows();
     sb.half_size = 0;
@@ -3331,6 +3353,18 @@ void add_cursor_icon(Digest& d, const MapCursorIcon& c) {
     }
 }
 
+// The order overlay's marks for the frame, as the list of those set, or whole past its room.
+void add_order_marks(Digest& d, const MapView& v) {
+    d.add_words(v.order_marks_set);
+    if (v.order_marks_set <= kOrderMarksListed) {
+        d.add_bytes(v.order_mark_places.data(), sizeof(int32_t) * size_t(v.order_marks_set));
+        return;
+    }
+    d.add_object(v.order_structure_marks);
+    d.add_object(v.order_chimp_marks);
+    d.add_object(v.order_ditch_marks);
+}
+
 void add_fly_chain(InputLog& d, int32_t row, int32_t rows) {
     for (int32_t links = 0; row > 0 && row < rows && links < kFlyChainLinks; ++links) {
         const Fly& f = fly_table.rows[size_t(row)];
@@ -3638,6 +3672,7 @@ uint64_t view_inputs(const MapView& v, int32_t mouse_pixel) {
     d.add_words(v.overlay_count);
     for (int32_t i = 0; i < std::clamp(v.overlay_count, 0, kTileOverlays); ++i)
         d.add_object(v.overlays[size_t(i)]);
+    add_order_marks(d, v);
     if (v.show_moat_marks) {
         d.add_words(w.moat_site_limit);
         d.add_bytes(w.moat_sites.data(),
@@ -3881,6 +3916,7 @@ void MapView::draw_frame() {
         hover_mark = {};
         show_moat_marks = 0;
         clear_tile_overlays();
+        clear_order_marks();
         return;
     }
     ++frames_drawn;

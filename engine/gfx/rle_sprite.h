@@ -228,3 +228,29 @@ inline int32_t run_chunk_first_pixel(const uint8_t* form, int32_t line) {
     std::memcpy(&v, form + size_t(line) * 8 + 4, 4);
     return int32_t(v);
 }
+// The chunks of lines first .. end - 1 of a chunk form: where the chunk words stand, the first
+// chunk's pixels, the first chunk and one past the last.
+struct RunChunkLines {
+    const uint8_t* heads;
+    const uint8_t* pixels;
+    int32_t first, last;
+};
+inline RunChunkLines run_chunk_lines(const uint8_t* form, int32_t first, int32_t end,
+                                     int32_t height) {
+    const uint8_t* heads = form + size_t(height + 1) * 8;
+    return {heads,
+            heads + size_t(run_chunk_first(form, height)) * 4 +
+                size_t(run_chunk_first_pixel(form, first)) * 2,
+            run_chunk_first(form, first), run_chunk_first(form, end)};
+}
+// Chunk k's word, read: its line, its column, its length and whether it is a fill.
+struct RunChunk {
+    int32_t line, column, length;
+    bool fill;
+};
+inline RunChunk run_chunk(const uint8_t* heads, int32_t k) {
+    uint32_t head;
+    std::memcpy(&head, heads + size_t(k) * 4, 4);
+    return {int32_t(head & 0xFFF), int32_t((head >> 12) & 0xFFF), int32_t((head >> 24) & 0x1F) + 1,
+            (head >> 31) != 0};
+}

@@ -1100,7 +1100,7 @@ RleSprite SpriteBank::scaled_sprite(int32_t g, const BlitTarget& target, int32_t
         sprite.half = half_form(g, sprite, parity);
     } else if (draw_target == 1 && sprite.checked_pixel_bytes == 2) {
         add_full_size_form(g, sprite);
-    } else if (draw_target == 1 && sprite.spans && wide_blits()) {
+    } else if (draw_target == 1 && sprite.spans && wide_palette_blits()) {
         sprite.chunks = palette_chunk_form(g, sprite);
     }
     return sprite;

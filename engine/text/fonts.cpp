@@ -176,10 +176,10 @@ int32_t FontRecord::draw_line(const char* str, int32_t n, int32_t x, int32_t y, 
     const FontTargetScope target;
     const int32_t start_x = x;
     n = length_of(str, n);
-    if (!t.key_box && !t.key_box_offset && !t.underline) {
-        // Laid out first, then drawn as one line.
-        thread_local std::vector<FontGlyph> glyphs;
-        glyphs.clear();
+    // A newline takes the pen back to the line's start one line down; other control characters
+    // are skipped. Each printable character is a space (no glyph) or a glyph, told whether the pen
+    // stands where the clip may show it, and moves the pen on by what it returns.
+    auto walk = [&](auto&& space, auto&& glyph) {
         for (int32_t i = 0; i < n; ++i) {
             const uint8_t ch = uint8_t(str[i]);
             if (ch < 32) {
@@ -189,43 +189,37 @@ int32_t FontRecord::draw_line(const char* str, int32_t n, int32_t x, int32_t y, 
                 }
                 continue;
             }
-            const int32_t glyph = glyph_of(ch);
-            if (glyph < 0) {
-                x += space_width;
-                continue;
-            }
-            if (x + 5 * space_width > t.clip_left && x < t.clip_right)
-                glyphs.push_back({x, y + ascent, image_base + glyph});
-            x += glyph_width(glyph) + spacing;
+            const int32_t g = glyph_of(ch);
+            const bool visible = x + 5 * space_width > t.clip_left && x < t.clip_right;
+            x += g < 0 ? space(visible) : glyph(g, visible);
         }
+        return x;
+    };
+    if (!t.key_box && !t.key_box_offset && !t.underline) {
+        // Laid out first, then drawn as one line.
+        thread_local std::vector<FontGlyph> glyphs;
+        glyphs.clear();
+        walk([&](bool) { return space_width; },
+             [&](int32_t glyph, bool visible) {
+                 if (visible) glyphs.push_back({x, y + ascent, image_base + glyph});
+                 return glyph_width(glyph) + spacing;
+             });
         font_draw_glyphs(glyphs.data(), int32_t(glyphs.size()), glyph_kind, height, pixel, fade);
         return x;
     }
-    for (int32_t i = 0; i < n; ++i) {
-        const uint8_t ch = uint8_t(str[i]);
-        if (ch < 32) {
-            if (ch == '\n') {
-                x = start_x;
-                y += ascent + ascent / 3;
-            }
-            continue;
-        }
-        const int32_t glyph = glyph_of(ch);
-        const bool visible = x + 5 * space_width > t.clip_left && x < t.clip_right;
-        if (glyph < 0) {
+    return walk(
+        [&](bool visible) {
             if (visible && t.underline)
                 font_draw_underline(x, x + space_width, y + ascent + 2, pixel);
-            x += space_width;
-            continue;
-        }
-        const int32_t width = glyph_width(glyph);
-        int32_t extra = 0;
-        if (visible)
-            extra =
-                font_draw_glyph(x, y + ascent, image_base + glyph, glyph_kind, height, pixel, fade);
-        x += width + spacing + extra;
-    }
-    return x;
+            return space_width;
+        },
+        [&](int32_t glyph, bool visible) {
+            const int32_t width = glyph_width(glyph);
+            const int32_t extra = visible ? font_draw_glyph(x, y + ascent, image_base + glyph,
+                                                            glyph_kind, height, pixel, fade)
+                                          : 0;
+            return width + spacing + extra;
+        });
 }
 
 int32_t FontRecord::draw_char(uint8_t ch, int32_t x, int32_t y, int32_t colour, int32_t fade) {

@@ -36,6 +36,22 @@ struct Picks {
         got.target = want.target;
         got.target.pixels = got.pixels.data();
     }
+    // A cell's drawing state on a half-scale canvas of `rows` rows: its column, its elevation and
+    // row origin, its diamond's top row (now and then off the canvas; into `top`), its strip's
+    // rows as `strip_rows` picks them, and its strip's mode.
+    template <class StripRows>
+    TileDrawState cell_state(int32_t rows, int32_t& top, const StripRows& strip_rows) {
+        Picks& pick = *this;
+        TileDrawState s{};
+        s.tile_x = pick(0, 19);
+        s.tile_elevation = pick(0, 60);
+        s.tile_row_origin = pick(-10, 10);
+        top = pick(0, 4) == 0 ? pick(-20, rows + 4) : pick(0, std::max(0, rows - 24));
+        s.tile_base_row = top + s.tile_elevation - s.tile_row_origin;
+        s.strip_rows = strip_rows();
+        s.strip_mode = pick(0, 3);
+        return s;
+    }
     std::mt19937 rng;
 };
 
@@ -620,14 +636,10 @@ TEST(TileBlitCells, OneCallDrawsTheDiamondAndStripAsTheirOwnCallsOrNothing) {
         const auto b = image(pick(0, 30));
         const StripImage first{bytes_of(a.first), a.second}, second{bytes_of(b.first), b.second};
         const int32_t height = pick(1, 40), rows = 2 * height;
-        TileDrawState s{};
-        s.tile_x = pick(0, 19);
-        s.tile_elevation = pick(0, 60);
-        s.tile_row_origin = pick(-10, 10);
-        const int32_t top = pick(0, 4) == 0 ? pick(-20, rows + 4) : pick(0, std::max(0, rows - 24));
-        s.tile_base_row = top + s.tile_elevation - s.tile_row_origin;
-        s.strip_rows = pick(0, 5) == 0 ? 0 : pick(0, 4) == 0 ? pick(-2, 40) : pick(1, 12);
-        s.strip_mode = pick(0, 3);
+        int32_t top = 0;
+        TileDrawState s = pick.cell_state(rows, top, [&] {
+            return pick(0, 5) == 0 ? 0 : pick(0, 4) == 0 ? pick(-2, 40) : pick(1, 12);
+        });
         auto parity = [&](int32_t row) { return pick(0, 7) == 0 ? (row & 1) ^ 1 : row & 1; };
         const std::vector<uint8_t> diamond_form = diamond_half_form(diamond, parity(top));
         const std::vector<uint8_t> strip_form = strip_half_form(first, parity(top + 9));
@@ -685,17 +697,13 @@ TEST(TileBlitCells, ACellFormDrawsWhatTheOneCallDrawsFromTheTwoForms) {
             p = uint16_t(pick(1, 0xFFFF));
         const StripImage first{bytes_of(a), a_height};
         const int32_t height = pick(1, 40), rows = 2 * height;
-        TileDrawState s{};
-        s.tile_x = pick(0, 19);
-        s.tile_elevation = pick(0, 60);
-        s.tile_row_origin = pick(-10, 10);
-        const int32_t top = pick(0, 4) == 0 ? pick(-20, rows + 4) : pick(0, std::max(0, rows - 24));
-        s.tile_base_row = top + s.tile_elevation - s.tile_row_origin;
-        s.strip_rows = pick(0, 5) == 0   ? 0
-                       : pick(0, 4) == 0 ? pick(-2, 40)
-                       : pick(0, 3) == 0 ? pick(13, 23)
-                                         : pick(1, 12);
-        s.strip_mode = pick(0, 3);
+        int32_t top = 0;
+        TileDrawState s = pick.cell_state(rows, top, [&] {
+            return pick(0, 5) == 0   ? 0
+                   : pick(0, 4) == 0 ? pick(-2, 40)
+                   : pick(0, 3) == 0 ? pick(13, 23)
+                                     : pick(1, 12);
+        });
         auto parity = [&](int32_t row) { return pick(0, 9) == 0 ? (row & 1) ^ 1 : row & 1; };
         const std::vector<uint8_t> diamond_form = diamond_half_form(diamond, parity(top));
         const std::vector<uint8_t> strip_form = strip_half_form(first, parity(top + 9));
