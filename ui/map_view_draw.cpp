@@ -905,10 +905,11 @@ void draw_tile_strip(int32_t t, uint32_t logic, uint16_t flags16, int32_t x, int
 
 // Bare ground: no water, wall, pitch, crenel or marked site, nothing standing, walking, flying
 // or growing on the tile, no placement preview or mark over it, and a picture that does not move.
-// Most cells of a frame are such; pass 1 draws them without asking after the rest.
+// Most cells of a frame are such; pass 1 draws them without asking after the rest. Nearly every
+// cell asks, so the question is answered inline.
 constexpr uint32_t kNotBareLogic = LOGIC_OFF_MAP | LOGIC_SEA | LOGIC_WATER | LOGIC_WALL |
                                    LOGIC_PITCH | LOGIC_CRENEL | LOGIC_MOAT_SITE;
-bool bare_ground(int32_t t, uint32_t logic, uint16_t flags16) {
+[[gnu::always_inline]] inline bool bare_ground(int32_t t, uint32_t logic, uint16_t flags16) {
     const WorldMap& w = world_map;
     const size_t i = size_t(t);
     return !(logic & kNotBareLogic) && logic != kPitchGroundLogic && !(flags16 & kEdgePieceFlags) &&
@@ -1673,7 +1674,60 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
         const bool bare_passed_over =
             band && band->draws_whole_frame && !band->owns && band->walks[size_t(l)] == kWalksRow &&
             (row_y >= band->last_row || row_y + TERRAIN_TILE_HEIGHT <= band->first_row);
-        for (int32_t i = 0; i < cells; ++i) {
+        // Pass 1 of the cell i of the row, tile t, and the notes of what the later passes visit.
+        auto pass_1_cell = [&](int32_t i, int32_t t) __attribute__((always_inline)) {
+            // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
+            // those in front of the last 401 further. They are inner cells of rows this frame
+            // draws when this cell is three cells in from either end and four rows from the end.
+            const int32_t q = p + first_col + i;
+            const int32_t front = i >= 3 && i < cells - 3 && l + 4 < v.view_rows ? q : -1;
+            {
+                const CellDrawing cell(x0 + 32 * i, t);
+                pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
+            }
+            // What it drew beside the band's columns is put back afterwards: as far as the
+            // cell's measure reaches, where it holds, else as far as its row is taken to reach.
+            if (some_columns)
+                band->note_cell_drawn(l, x0 + 32 * i,
+                                      cell_reaches.drawn_as_measured(band->frame_number, t)
+                                          ? &cell_reaches.cell[size_t(t)].reach
+                                          : nullptr);
+            note_reads(i);
+            // Which cells the later passes visit is noted while the cell's layer words are at
+            // hand (no pass changes the words asked about for another tile). A bare cell has
+            // nothing for the second pass; a pitch ditch has its order icon.
+            if (t != 0 && !(w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) &&
+                (w.structure_layer[size_t(t)] != 0 || v.overlay_heads[size_t(t)] != 0 ||
+                 w.preview_layer[size_t(t)] != 0 ||
+                 ((w.logic_layer[size_t(t)] & LOGIC_PITCH) && v.order_ditch_marks[size_t(t)] != 0)))
+                second_pass[size_t(second_count++)] = i;
+            if (i >= 2 && i < cells - 2 && t != 0 && w.overlay_piece_layer[size_t(t)] != 0)
+                third_pass[size_t(third_count++)] = i;
+        };
+        // Zoomed out, a row walked whole whose cells' forms may draw them: the walk asks for
+        // nothing but the first figures ahead (the other requests are for full size, a band's
+        // columns or its measures), and the row's grid places lie inside the grid.
+        const int32_t row_first = p + first_col;
+        const bool lean =
+            plain_from_forms && !some_columns && far.first_drawn > far.last_drawn &&
+            !bare_passed_over && !(band && band->measure_cell) && row_first >= 0 &&
+            size_t(row_first) + size_t(std::max(0, cells)) + kFigureRecordCells <= v.grids.size();
+        if (lean) {
+            const int32_t* row_cells = v.grids.data() + row_first;
+            for (int32_t i = 0; i < cells; ++i) {
+                const int32_t t = row_cells[i];
+                ask_for_head_figure(row_cells[i + kFigureRecordCells]);
+                if (i >= 2 && i < cells - 2 && t != 0 &&
+                    draw_plain_cell(t, x0 + 32 * i, row_y, l, band, cell_window)) {
+                    note_reads(i);
+                    if (w.overlay_piece_layer[size_t(t)] != 0)
+                        third_pass[size_t(third_count++)] = i;
+                    continue;
+                }
+                pass_1_cell(i, t);
+            }
+        }
+        for (int32_t i = 0; !lean && i < cells; ++i) {
             if (some_columns && (i = band->next_cell_near(l, x0, i)) >= cells) break;
             if (const int32_t q = p + first_col + i; q >= far.first_drawn && q <= far.last_drawn) {
                 while (far.far != far.far_end && *far.far < q)
@@ -1711,33 +1765,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
                 if (w.overlay_piece_layer[size_t(t)] != 0) third_pass[size_t(third_count++)] = i;
                 continue;
             }
-            // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
-            // those in front of the last 401 further. They are inner cells of rows this frame
-            // draws when this cell is three cells in from either end and four rows from the end.
-            const int32_t q = p + first_col + i;
-            const int32_t front = i >= 3 && i < cells - 3 && l + 4 < v.view_rows ? q : -1;
-            {
-                const CellDrawing cell(x0 + 32 * i, t);
-                pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
-            }
-            // What it drew beside the band's columns is put back afterwards: as far as the
-            // cell's measure reaches, where it holds, else as far as its row is taken to reach.
-            if (some_columns)
-                band->note_cell_drawn(l, x0 + 32 * i,
-                                      cell_reaches.drawn_as_measured(band->frame_number, t)
-                                          ? &cell_reaches.cell[size_t(t)].reach
-                                          : nullptr);
-            note_reads(i);
-            // Which cells the later passes visit is noted while the cell's layer words are at
-            // hand (no pass changes the words asked about for another tile). A bare cell has
-            // nothing for the second pass; a pitch ditch has its order icon.
-            if (t != 0 && !(w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) &&
-                (w.structure_layer[size_t(t)] != 0 || v.overlay_heads[size_t(t)] != 0 ||
-                 w.preview_layer[size_t(t)] != 0 ||
-                 ((w.logic_layer[size_t(t)] & LOGIC_PITCH) && v.order_ditch_marks[size_t(t)] != 0)))
-                second_pass[size_t(second_count++)] = i;
-            if (i >= 2 && i < cells - 2 && t != 0 && w.overlay_piece_layer[size_t(t)] != 0)
-                third_pass[size_t(third_count++)] = i;
+            pass_1_cell(i, t);
         }
         for (int32_t k = 0; k < second_count; ++k) {
             const int32_t i = second_pass[size_t(k)];
@@ -1828,19 +1856,6 @@ DrawBand& drawing_band_number(int32_t k) {
         bands.push_back(std::make_unique<DrawBand>());
     return *bands[size_t(k)];
 }
-
-}  // namespace
-
-void clear_order_marks_read(int32_t bands) {
-    for (int32_t k = 0; k < bands; ++k) {
-        DrawBand& b = drawing_band_number(k);
-        for (uint8_t* mark : b.order_marks_read)
-            *mark = 0;
-        b.order_marks_read.clear();
-    }
-}
-
-namespace {
 
 // The bands the view draws in when it leaves that to the drawing, and the processor time its whole
 // frames took of late (a running mean).
@@ -2338,7 +2353,6 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         keep_far_cells(run);
         keep_measures(run);
         drawing_band_number(0).keep(true);
-        clear_order_marks_read(1);
         note_whole_frame_drawn(processor_seconds_since(started), threads);
         return true;
     }
@@ -2395,7 +2409,6 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     keep_measures(run);
     for (int32_t k = 0; k < n; ++k)
         drawing_band_number(k).keep(true);
-    clear_order_marks_read(n);
     double drawing = 0;
     for (const double t : seconds)
         drawing += t;
@@ -2821,7 +2834,6 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
         ++v.frames_redrawn_whole;
         return false;
     }
-    clear_order_marks_read(int32_t(run.first.size()));
     return true;
 }
 
@@ -2958,6 +2970,7 @@ void MapView::draw_picture() {
     hover_mark = {};
     show_moat_marks = 0;
     clear_tile_overlays();
+    clear_order_marks();
     remembered_tile = centre_view_tile();
     sb.reset_map_clip_rows();
     sb.half_size = 0;
@@ -3340,6 +3353,18 @@ void add_cursor_icon(Digest& d, const MapCursorIcon& c) {
     }
 }
 
+// The order overlay's marks for the frame, as the list of those set, or whole past its room.
+void add_order_marks(Digest& d, const MapView& v) {
+    d.add_words(v.order_marks_set);
+    if (v.order_marks_set <= kOrderMarksListed) {
+        d.add_bytes(v.order_mark_places.data(), sizeof(int32_t) * size_t(v.order_marks_set));
+        return;
+    }
+    d.add_object(v.order_structure_marks);
+    d.add_object(v.order_chimp_marks);
+    d.add_object(v.order_ditch_marks);
+}
+
 void add_fly_chain(InputLog& d, int32_t row, int32_t rows) {
     for (int32_t links = 0; row > 0 && row < rows && links < kFlyChainLinks; ++links) {
         const Fly& f = fly_table.rows[size_t(row)];
@@ -3647,6 +3672,7 @@ uint64_t view_inputs(const MapView& v, int32_t mouse_pixel) {
     d.add_words(v.overlay_count);
     for (int32_t i = 0; i < std::clamp(v.overlay_count, 0, kTileOverlays); ++i)
         d.add_object(v.overlays[size_t(i)]);
+    add_order_marks(d, v);
     if (v.show_moat_marks) {
         d.add_words(w.moat_site_limit);
         d.add_bytes(w.moat_sites.data(),
@@ -3890,6 +3916,7 @@ void MapView::draw_frame() {
         hover_mark = {};
         show_moat_marks = 0;
         clear_tile_overlays();
+        clear_order_marks();
         return;
     }
     ++frames_drawn;
