@@ -163,15 +163,6 @@ void end_preview(int32_t tile) {
     }
 }
 
-bool order_mark_read(uint8_t& mark) {
-    if (mark == 0) return false;
-    if (DrawBand* b = map_drawing_band)
-        b->order_marks_read.push_back(&mark);
-    else
-        mark = 0;
-    return true;
-}
-
 void DrawBand::begin(uint32_t frame, int32_t rows) {
     frame_number = frame;
     forget_row_spans();
@@ -191,7 +182,6 @@ void DrawBand::begin(uint32_t frame, int32_t rows) {
     structure_tiles.clear();
     animation_reads.clear();
     previews.clear();
-    order_marks_read.clear();
     bare_cells_passed_over = 0;
     cell_reach.clear();
     far_cells.clear();

@@ -1959,19 +1959,6 @@ DrawBand& drawing_band_number(int32_t k) {
     return *bands[size_t(k)];
 }
 
-}  // namespace
-
-void clear_order_marks_read(int32_t bands) {
-    for (int32_t k = 0; k < bands; ++k) {
-        DrawBand& b = drawing_band_number(k);
-        for (uint8_t* mark : b.order_marks_read)
-            *mark = 0;
-        b.order_marks_read.clear();
-    }
-}
-
-namespace {
-
 // The bands the view draws in when it leaves that to the drawing, and the processor time its whole
 // frames took of late (a running mean).
 struct BandsChosen {
@@ -2538,7 +2525,6 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         keep_far_cells(run);
         keep_measures(run);
         drawing_band_number(0).keep(true);
-        clear_order_marks_read(1);
         note_whole_frame_drawn(processor_seconds_since(started), threads);
         return true;
     }
@@ -2595,7 +2581,6 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     keep_measures(run);
     for (int32_t k = 0; k < n; ++k)
         drawing_band_number(k).keep(true);
-    clear_order_marks_read(n);
     double drawing = 0;
     for (const double t : seconds)
         drawing += t;
@@ -3048,7 +3033,6 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
         ++v.frames_redrawn_whole;
         return false;
     }
-    clear_order_marks_read(int32_t(run.first.size()));
     return true;
 }
 
@@ -3185,6 +3169,7 @@ void MapView::draw_picture() {
     hover_mark = {};
     show_moat_marks = 0;
     clear_tile_overlays();
+    clear_order_marks();
     remembered_tile = centre_view_tile();
     sb.reset_map_clip_rows();
     sb.half_size = 0;
@@ -3567,6 +3552,18 @@ void add_cursor_icon(Digest& d, const MapCursorIcon& c) {
     }
 }
 
+// The order overlay's marks for the frame, as the list of those set, or whole past its room.
+void add_order_marks(Digest& d, const MapView& v) {
+    d.add_words(v.order_marks_set);
+    if (v.order_marks_set <= kOrderMarksListed) {
+        d.add_bytes(v.order_mark_places.data(), sizeof(int32_t) * size_t(v.order_marks_set));
+        return;
+    }
+    d.add_object(v.order_structure_marks);
+    d.add_object(v.order_chimp_marks);
+    d.add_object(v.order_ditch_marks);
+}
+
 void add_fly_chain(InputLog& d, int32_t row, int32_t rows) {
     for (int32_t links = 0; row > 0 && row < rows && links < kFlyChainLinks; ++links) {
         const Fly& f = fly_table.rows[size_t(row)];
@@ -3877,6 +3874,7 @@ uint64_t view_inputs(const MapView& v, int32_t mouse_pixel) {
     d.add_words(v.overlay_count);
     for (int32_t i = 0; i < std::clamp(v.overlay_count, 0, kTileOverlays); ++i)
         d.add_object(v.overlays[size_t(i)]);
+    add_order_marks(d, v);
     if (v.show_moat_marks) {
         d.add_words(w.moat_site_limit);
         d.add_bytes(w.moat_sites.data(),
@@ -4120,6 +4118,7 @@ void MapView::draw_frame() {
         hover_mark = {};
         show_moat_marks = 0;
         clear_tile_overlays();
+        clear_order_marks();
         return;
     }
     ++frames_drawn;

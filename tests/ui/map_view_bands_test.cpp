@@ -928,6 +928,82 @@ TEST_F(MapViewKeptFrameTest, AFrameShownAgainIsTheFrameDrawnAndHandsOnWhatItFoun
     EXPECT_TRUE(view_pixels() == drawn);
 }
 
+// The chimp the local player's troops are sent after shows its health bar for as long as the
+// order stands, in the frames of the loop as it runs them: the frame drawn, then the order
+// overlay marking what the next frame shows. The frame clears the mark it was drawn from,
+// whether it was drawn or the last picture shown again; when the order ends, the bar goes with
+// the next frame.
+TEST_F(MapViewKeptFrameTest, TheChimpTroopsAreSentAfterShowsItsBarWhileTheOrderStands) {
+    for (int32_t row = 1; row < 900; ++row)
+        chimp_table[row].alert_icon = chimp_table[row].bubble_icon = 0;
+    // The bar stands over the head of the chimp at the centre, on flat ground clear of towers.
+    chimp_table[1].bar_offset = -12;
+    const int32_t land = sprite_bank.first_image[2];
+    for (int32_t y = 194; y <= 206; ++y)
+        for (int32_t x = 194; x <= 206; ++x) {
+            const size_t t = size_t(map_rows.tile_index(x, y));
+            world_map.height_layer[t] = 8;
+            world_map.tile_gfx_layer[t] = uint16_t(land);
+        }
+    world_map.apply_display_heights();
+    net_session.local_slot = 1;
+    const int32_t tribe = tribe_table.alloc_tribe(1);
+    ASSERT_GT(tribe, 0);
+    // An archer far off the view.
+    const int32_t archer = chimp_table.create_chimp(1, 1, 8 * 100, 8 * 100, 8, CHIMP_ARCHER);
+    ASSERT_GT(archer, 0);
+    chimp_table[archer].status = CHIMP_STATUS_ALIVE;
+    tribe_table.add_chimp_to_tribe(archer, tribe);
+    auto loop_frame = [] {
+        const bool shown_again = next_frame();
+        draw_local_tribe_order_markers();
+        return shown_again;
+    };
+    auto settled = [&] {
+        for (int32_t i = 0; i < 20; ++i)
+            if (loop_frame()) return true;
+        return false;
+    };
+    ASSERT_TRUE(settled());
+    const std::vector<uint16_t> unmarked = view_pixels();
+
+    Chimp& c = chimp_table[archer];
+    c.target_type = 4;
+    c.target_chimp = 1;
+    c.target_serial = chimp_table.serial(1);
+    draw_local_tribe_order_markers();
+    ASSERT_EQ(map_view.order_chimp_marks[1], 1);
+    EXPECT_FALSE(loop_frame()) << "the mark is new: the frame is drawn";
+    const std::vector<uint16_t> marked = view_pixels();
+    // The bar stands over the chimp: what differs lies in its columns, above its feet.
+    const ChimpViewWords& w = map_view.chimp_words[1];
+    const int32_t bar_x = w.x + (w.width - 22) / 2 - map_view.view_offset_x;
+    const int32_t bar_y = w.y + chimp_table[1].bar_offset - 6 - map_view.view_offset_y;
+    size_t differ = 0, near_bar = 0;
+    for (size_t i = 0; i < marked.size(); ++i) {
+        if (marked[i] == unmarked[i]) continue;
+        ++differ;
+        const int32_t x = int32_t(i % size_t(display.width)),
+                      y = int32_t(i / size_t(display.width));
+        near_bar += x >= bar_x - 2 && x < bar_x + 24 && y >= bar_y - 2 && y < bar_y + 16;
+    }
+    EXPECT_GT(differ, 40u);
+    EXPECT_EQ(near_bar, differ);
+
+    // The order stands: the still view is shown again, bar and all, each frame clearing the mark.
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(view_pixels() == marked);
+    map_view.draw_frame();
+    EXPECT_EQ(map_view.order_chimp_marks[1], 0) << "cleared by the frame shown again";
+
+    // The order ends: nothing marks the chimp, and the bar is gone from the next frame.
+    c.target_type = 0;
+    draw_local_tribe_order_markers();
+    EXPECT_FALSE(loop_frame());
+    EXPECT_TRUE(view_pixels() == unmarked);
+    EXPECT_EQ(map_view.order_marks_set, 0);
+}
+
 // A frame drawn again only where the world changed is the frame drawn whole: over a few seconds
 // of a live scene (walkers stepping from tile to tile and changing pictures, fires starting and
 // going out, ground taking another picture, time moving the counters on, the mouse moving over
