@@ -305,15 +305,12 @@ template <bool FewColours>
     if constexpr (FewColours)
         few = all.look_up(
             _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(form))));
-    const uint8_t* heads = form + kPaletteChunkHead + size_t(height + 1) * 4;
-    const uint8_t* s = heads + size_t(palette_chunk_first(form, height)) * 4 +
-                       size_t(palette_chunk_first_pixel(form, first));
-    const int32_t last = palette_chunk_first(form, end);
-    for (int32_t k = palette_chunk_first(form, first); k < last; ++k) {
-        uint32_t head;
-        std::memcpy(&head, heads + size_t(k) * 4, 4);
-        const int32_t line = int32_t(head & 0xFF), n = int32_t((head >> 8) & 0xFF);
-        uint16_t* d = column + intptr_t(y + line) * stride + intptr_t(head >> 16);
+    const RunChunkLines lines = palette_chunk_lines(form, first, end, height);
+    const uint8_t* s = lines.pixels;
+    for (int32_t k = lines.first; k < lines.last; ++k) {
+        const PaletteChunk c = palette_chunk(lines.heads, k);
+        const int32_t n = c.length;
+        uint16_t* d = column + intptr_t(y + c.line) * stride + c.column;
         const __mmask32 m = _cvtu32_mask32(uint32_t((uint64_t(1) << n) - 1));
         const __m512i idx =
             _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
@@ -346,6 +343,76 @@ template <bool FewColours>
                                           _mm512_setzero_si512(), v);
         _mm512_mask_storeu_epi16(d, m, v);
         s += c.fill ? 2 : size_t(c.length) * 2;
+    }
+}
+
+// Where the processor has 256-bit registers but not 512-bit ones, a palette chunk of up to 32
+// pixels is written through the 16 target pixels from its first, and the 16 after them when it is
+// longer: they are read, the chunk's pixels put in under a mask, and written back, so that a
+// chunk costs the same few instructions whatever its length. The pixels past the chunk are written
+// as they were read; the caller makes sure they lie inside the target's row (chunk_window_fits),
+// and they lie in the band's own row, which no other thread writes.
+
+// 64 bytes of ones, then 64 of zeros: the 32 bytes from 64 - 2n keep a chunk's first 16 pixels of
+// n, the 32 after them its next 16.
+constexpr std::array<uint8_t, 128> kChunkKeep = [] {
+    std::array<uint8_t, 128> keep{};
+    for (size_t i = 0; i < 64; ++i)
+        keep[i] = 0xFF;
+    return keep;
+}();
+
+[[gnu::target("avx2")]] inline void put_chunk_256(uint16_t* d, int32_t n, __m256i first,
+                                                  __m256i next) {
+    const uint8_t* keep = kChunkKeep.data() + 64 - 2 * n;
+    auto* at = reinterpret_cast<__m256i*>(d);
+    const __m256i keep_first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep));
+    _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), first, keep_first));
+    if (n <= 16) return;
+    const __m256i keep_next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep + 32));
+    _mm256_storeu_si256(at + 1, _mm256_blendv_epi8(_mm256_loadu_si256(at + 1), next, keep_next));
+}
+
+// Lines first .. end - 1 of a palette image's chunk form of at most 32 colours at full size, a
+// chunk a step (see put_chunk_256): each pixel's place in the image's colour list is looked up in
+// the low and high bytes of the first 16 colours and of the next 16, four byte shuffles for 32
+// pixels. `column`, `y` and `stride` as for draw_palette_chunks_wide.
+[[gnu::target("avx2")]] void draw_palette_chunks_256(uint16_t* column, int32_t y, intptr_t stride,
+                                                     const uint8_t* form, int32_t first,
+                                                     int32_t end, int32_t height,
+                                                     const uint16_t* palette) {
+    // The low bytes of the image's colours, then their high bytes.
+    std::array<uint8_t, 2 * kPaletteChunkColours> bytes{};
+    const int32_t colours = palette_chunk_colours(form);
+    for (int32_t j = 0; j < colours; ++j) {
+        bytes[size_t(j)] = uint8_t(palette[form[j]] & 0xFF);
+        bytes[size_t(kPaletteChunkColours + j)] = uint8_t(palette[form[j]] >> 8);
+    }
+    // Each table in both lanes: a shuffle looks up within its lane.
+    const auto* tables = reinterpret_cast<const __m128i*>(bytes.data());
+    const __m256i low0 = _mm256_broadcastsi128_si256(_mm_loadu_si128(tables));
+    const __m256i low1 = _mm256_broadcastsi128_si256(_mm_loadu_si128(tables + 1));
+    const __m256i high0 = _mm256_broadcastsi128_si256(_mm_loadu_si128(tables + 2));
+    const __m256i high1 = _mm256_broadcastsi128_si256(_mm_loadu_si128(tables + 3));
+    const __m256i bit4 = _mm256_set1_epi8(0x10);
+    const RunChunkLines lines = palette_chunk_lines(form, first, end, height);
+    const uint8_t* s = lines.pixels;
+    for (int32_t k = lines.first; k < lines.last; ++k) {
+        const PaletteChunk c = palette_chunk(lines.heads, k);
+        const int32_t n = c.length;
+        uint16_t* d = column + intptr_t(y + c.line) * stride + c.column;
+        const __m256i places = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        const __m256i upper = _mm256_cmpeq_epi8(_mm256_and_si256(places, bit4), bit4);
+        const __m256i lo = _mm256_blendv_epi8(_mm256_shuffle_epi8(low0, places),
+                                              _mm256_shuffle_epi8(low1, places), upper);
+        const __m256i hi = _mm256_blendv_epi8(_mm256_shuffle_epi8(high0, places),
+                                              _mm256_shuffle_epi8(high1, places), upper);
+        // Each lane's bytes interleave into its 8 pixels: pixels 0-7 and 16-23, then 8-15 and
+        // 24-31.
+        const __m256i a = _mm256_unpacklo_epi8(lo, hi), b = _mm256_unpackhi_epi8(lo, hi);
+        put_chunk_256(d, n, _mm256_permute2x128_si256(a, b, 0x20),
+                      _mm256_permute2x128_si256(a, b, 0x31));
+        s += n;
     }
 }
 
@@ -398,6 +465,22 @@ bool wide_lines() {
 #else
     return false;
 #endif
+}
+// Whether palette chunk forms are drawn with the 256-bit registers instead (put_chunk_256): where
+// the processor has those and not the 512-bit ones, unless a test asked for the pixel-at-a-time
+// drawing. A 16-bit image's chunks drawn so took longer than its run form.
+bool chunk_lines_256() {
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide && wide_spans_allowed && !wide_lines();
+#else
+    return false;
+#endif
+}
+// Whether every chunk of an image of `width` pixels drawn at x has the 32 target pixels from its
+// first inside the target's row.
+bool chunk_window_fits(const BlitTarget& t, int32_t x, int32_t width) {
+    return int64_t(x) + width + RLE_MAX_RUN <= t.width;
 }
 
 // The lines of a palette image's span form (rle_palette_spans), clipped and scaled as draw_lines
@@ -606,6 +689,15 @@ void decode(const BlitTarget& t, int32_t x, int32_t y, const RleSprite& sprite, 
             }
             return;
         }
+        // With the 256-bit registers only an image of at most 32 colours with room for its
+        // chunks' windows is drawn from its chunks; any other from its spans.
+        if (!half && sprite.chunks && sprite.checked_pixel_bytes == 1 && chunk_lines_256() &&
+            palette_chunk_colours(sprite.chunks) > 0 && chunk_window_fits(t, x, sprite.width)) {
+            const int32_t skip = first_lines(t, y, false).line;
+            if (height <= skip) return;
+            return draw_palette_chunks_256(t.pixels + x, y, t.pitch / 2, sprite.chunks, skip,
+                                           height, sprite.height, op.palette);
+        }
     }
 #endif
     if constexpr (sizeof(Source) == 1) {
@@ -675,6 +767,10 @@ void blit_rle_glyph_shaded(const BlitTarget& target, int32_t x, int32_t y, const
 
 bool wide_blits() {
     return wide_lines();
+}
+
+bool wide_palette_blits() {
+    return wide_lines() || chunk_lines_256();
 }
 
 void allow_wide_blits(bool allowed) {

@@ -38,11 +38,16 @@ void blit_rle_glyph_shaded(const BlitTarget& target, int32_t x, int32_t y, const
 void blit_rle_palette(const BlitTarget& target, int32_t x, int32_t y, const RleSprite& sprite,
                       Palette palette);
 // Full-size palette spans, and the chunk forms of palette and 16-bit images, are drawn 32 pixels
-// a step with the processor's 512-bit registers where it has them; not allowed, a pixel at a
-// time. Both give the same pixels (the tests draw both).
+// a step with the processor's 512-bit registers where it has them; where it has 256-bit ones only,
+// the chunk forms of palette images of at most 32 colours are, 16 pixels a step; not allowed, a
+// pixel at a time. All give the same pixels (the tests draw each).
 void allow_wide_blits(bool allowed);
-// Whether they are drawn so now (the map view's images then carry their chunk forms).
+// Whether they are drawn with the 512-bit registers now (the map view's 16-bit images then carry
+// their chunk forms).
 bool wide_blits();
+// Whether palette chunk forms are drawn with either now (the map view's palette images then carry
+// theirs).
+bool wide_palette_blits();
 // The palette image blended at the level; level 32 draws nothing. Honours half scale.
 void blit_rle_palette_shaded(const BlitTarget& target, int32_t x, int32_t y,
                              const RleSprite& sprite, Palette palette, int32_t level);

@@ -283,10 +283,12 @@ TEST_P(RleBlitFormats, PaletteSpansDrawAsTheRuns) {
 
 // A palette image drawn from its chunk form (where the processor has the wide registers) matches
 // the run-length drawing pixel for pixel: images of 1, 32 and 33 colours (the first two looked up
-// in one register, the third through the whole palette), spans past 32 and 64 pixels cut into
-// chunks, empty lines, top and bottom clips that leave out lines, a band's first row, odd x.
+// in one register, the third through the whole palette; with 256-bit registers only, drawn from
+// its spans), spans past 32 and 64 pixels cut into chunks, empty lines, top and bottom clips that
+// leave out lines, a band's first row, odd x, and an image whose chunks' 32 pixels would reach past
+// the row (drawn from its spans there: the target around the image stays as it was).
 TEST_P(RleBlitFormats, PaletteChunksDrawAsTheRuns) {
-    if (!wide_blits()) GTEST_SKIP() << "no wide registers";
+    if (!wide_palette_blits()) GTEST_SKIP() << "no wide registers";
     constexpr int32_t w = 70, h = 9;
     struct Image {
         int32_t colours;
@@ -310,11 +312,12 @@ TEST_P(RleBlitFormats, PaletteChunksDrawAsTheRuns) {
         ASSERT_FALSE(chunks.empty());
         EXPECT_EQ(palette_chunk_colours(chunks.data()) > 0, image.one_register) << image.colours;
         for (const Clip& k : {Clip{3, 2, 0, 40, INT32_MIN / 2}, Clip{0, -3, 0, 40, INT32_MIN / 2},
-                              Clip{5, 1, 4, 8, INT32_MIN / 2}, Clip{4, 0, 0, 40, 3}}) {
+                              Clip{5, 1, 4, 8, INT32_MIN / 2}, Clip{4, 0, 0, 40, 3},
+                              Clip{33, 1, 0, 40, INT32_MIN / 2}}) {
             SCOPED_TRACE(::testing::Message()
                          << image.colours << " colours, x " << k.x << " y " << k.y << " rows "
                          << k.first_row << ".." << k.last_row << " band from " << k.band_first);
-            expect_forms_draw_as_runs(80, 20, [&](BlitTarget& t, bool forms) {
+            expect_forms_draw_as_runs(112, 20, [&](BlitTarget& t, bool forms) {
                 t.first_row = k.first_row;
                 t.last_row = k.last_row;
                 t.band_first = k.band_first;
