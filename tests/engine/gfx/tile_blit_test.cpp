@@ -672,15 +672,16 @@ TEST(TileBlitCells, OneCallDrawsTheDiamondAndStripAsTheirOwnCallsOrNothing) {
     EXPECT_GT(refused, 500);
 }
 
-// A cell drawn from its cell form is what the one call draws from the diamond's and the strip's
-// forms, whatever the column, the elevation, the strip's rows (up to and past the rows its first
+// A cell drawn from its cell form is what the diamond's and the strip's own calls draw from the
+// images, whatever the column, the elevation, the strip's rows (up to and past the rows its first
 // image holds) and mode, the clip, the band and the place against the buffer's foot. It is drawn
-// whenever the one call draws the cell and the state is the form's, unless the clip cuts the
-// strip short; otherwise nothing is written. Forms of parities that do not fit, and strips running
-// into their second image, make no cell form.
-TEST(TileBlitCells, ACellFormDrawsWhatTheOneCallDrawsFromTheTwoForms) {
+// whenever the one call from the two forms draws the cell and the state is the form's, and
+// across the band's edge as well, unless the clip cuts the diamond or the strip short; otherwise
+// nothing is written. Forms of parities that do not fit, and strips running into their second
+// image, make no cell form.
+TEST(TileBlitCells, ACellFormDrawsWhatTheDiamondAndStripCallsDraw) {
     Picks pick(11);
-    int32_t drawn = 0, refused = 0, no_form = 0;
+    int32_t drawn = 0, refused = 0, no_form = 0, across_band = 0;
     for (int32_t round = 0; round < 8000; ++round) {
         std::vector<uint16_t> d(256);
         for (uint16_t& p : d)
@@ -739,8 +740,16 @@ TEST(TileBlitCells, ACellFormDrawsWhatTheOneCallDrawsFromTheTwoForms) {
             (n == 0 ? rows_asked == 0
                     : rows_asked > 0 && std::min(rows_asked, held) == std::min(n, held) &&
                           n <= a_height - 7 && form_mode == t.strip_mode);
-        if (one_call && same_strip &&
-            (rows_asked == 0 || start + rows_asked < std::min(w.last_row, rows))) {
+        // The one call from the two forms refuses a cell across the band's edge; the cell form
+        // draws it while the clip holds the diamond's top and the strip's rows.
+        const RowRange clip = clip_rows(w, true);
+        const bool in_clip = top >= clip.first && top < clip.last &&
+                             (rows_asked == 0 || start + rows_asked < clip.last);
+        // The forms' parities (the strip form's head word after its rows) are the rows', and the
+        // strip does not run into its second image.
+        const bool form_fits = diamond_form[0] == (top & 1) && rows_asked <= a_height - 7 &&
+                               (rows_asked == 0 || int32_t(strip_form[4]) == ((top + 9) & 1));
+        if (same_strip && in_clip && (one_call || form_fits)) {
             // Past 16 drawn rows there is no cell form.
             if (cell_form.empty()) {
                 ASSERT_GT(std::min(n, held), 16) << what;
@@ -756,14 +765,27 @@ TEST(TileBlitCells, ACellFormDrawsWhatTheOneCallDrawsFromTheTwoForms) {
             continue;
         }
         ++drawn;
-        ASSERT_TRUE(one_call && same_strip) << what;
+        ASSERT_TRUE(same_strip && in_clip) << what;
         ASSERT_EQ(t.strip_rows, 0) << what;
-        ASSERT_EQ(got.visible(), want.visible()) << what;
+        if (!one_call) ++across_band;
+        // What pass 1 draws for the cell: the diamond, then the strip, from the images.
+        Canvas plain(28, height, 0x565, 0);
+        plain.target = w;
+        plain.target.pixels = plain.pixels.data();
+        TileDrawState u = t;
+        u.strip_rows = asked;
+        blit_tile_diamond(plain.target, u, diamond);
+        blit_tile_strip_b(plain.target, u, first, StripImage{});
+        ASSERT_EQ(got.visible(), plain.visible()) << what;
+        if (one_call) {
+            ASSERT_EQ(got.visible(), want.visible()) << what;
+        }
     }
     // Each answer was met often enough for the comparison to mean something.
     EXPECT_GT(drawn, 800);
     EXPECT_GT(refused, 800);
     EXPECT_GT(no_form, 10);
+    EXPECT_GT(across_band, 100);
 }
 
 TEST(TileBlitDeathTest, TilesOutsideTheBufferAreRefused) {
