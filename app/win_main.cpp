@@ -134,6 +134,8 @@ constexpr int32_t kResyncOverlay = 19;
 
 uint32_t timer_period = kNoPeriod;
 bool minimap_alternation;
+// The game's memory is gathered into large pages once a process, at the first map-view frame.
+bool large_pages_gathered = false;
 
 // The interface is drawn at the display's layout origin.
 void reset_interface_origin() {
@@ -528,6 +530,13 @@ void draw_frame() {
 
     s.draw_markers();
     const bool map_view_shown = sm.is_map_view();
+    // By the first frame of the map view the game's tables and pictures are in place: the
+    // drawing reads them all over, each frame, and misses far fewer address translations once
+    // they sit in large pages.
+    if (map_view_shown && !large_pages_gathered) {
+        large_pages_gathered = true;
+        platform::gather_into_large_pages_aside();
+    }
     if (map_view_shown) {
         display.map_copy_kind = ((sm.current_kind == 60 || sm.current_kind == 62) &&
                                  sm.current_view != VIEW_GAME_OBJECT_PANEL)

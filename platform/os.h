@@ -23,6 +23,21 @@ void zero_memory(void* block, size_t bytes);
 // meanwhile is no harm.
 void bring_in_pages_aside(void* block, size_t bytes);
 
+// Asks the system to back a block with large pages (2 MiB) where it offers them, before the block
+// is first written. Drawing a frame reads and writes hundreds of rows of large buffers and tables
+// scattered over tens of megabytes: with small pages most of those rows cost a missed address
+// translation. Only the large pages wholly inside the block are asked for; the bytes stay as
+// they are, and where the system has no large pages nothing changes.
+void prefer_large_pages(void* block, size_t bytes);
+// The same for the blocks already written: every large block of the process's private memory
+// (its static data, its heap, its large allocations) is asked for large pages and the pages it
+// holds are gathered into them now. The bytes stay as they are. Called once the game's tables and
+// pictures are in place; the system keeps gathering those blocks later on (after a table is
+// cleared, say).
+void gather_into_large_pages();
+// gather_into_large_pages on a thread of its own, for the thread that draws not to wait for it.
+void gather_into_large_pages_aside();
+
 // Makes the folder the current working folder; false when that fails.
 bool set_working_folder(const std::string& folder);
 

@@ -1,8 +1,10 @@
 # The hand that plays under Xvfb, shared by the screenshot scripts: sourced inside the xvfb-run
-# shell with $out (the picture folder, holding fb/ for the frame buffer) and $data set.
+# shell with $out (the picture folder) and $data set. The X server's frame buffer file is read
+# from $out/fb/, or from the folder $frame_buffer names.
 # The screen is 1024x768: the front end's 800x600 layout sits at (112, 84), and menu clicks are
 # layout positions plus that origin.
-shot() { convert "xwd:$out/fb/Xvfb_screen0" "$out/$1.png"; }
+frame_buffer="${frame_buffer:-$out/fb}"
+shot() { convert "xwd:$frame_buffer/Xvfb_screen0" "$out/$1.png"; }
 # A click as a hand makes it: the press and the release in different frames.
 at() {
   xdotool mousemove "$1" "$2"; sleep 0.2
@@ -21,7 +23,7 @@ menu() { at $((112 + $1)) $((84 + $2)) "${3:-0.5}"; }
 # Views are waited for, not slept for: on a loaded machine a view may come seconds late. The
 # screen is compared on the left part of the layout, away from the video box of the main menu.
 region=480x560+112+104
-grab() { convert "xwd:$out/fb/Xvfb_screen0" -crop "$region" +repage "$1"; }
+grab() { convert "xwd:$frame_buffer/Xvfb_screen0" -crop "$region" +repage "$1"; }
 unlike() { printf "%.0f" "$(compare -metric AE -fuzz 4% "$1" "$2" null: 2>&1 | cut -d" " -f1)"; }
 # Until two grabs a second apart are alike: a fade or a scroll has ended.
 still() {
@@ -75,12 +77,19 @@ start_skirmish() {
 }
 # Thousandths of a screen rectangle (WxH+X+Y) in a colour, give or take 15 %.
 colour_share() {
-  convert "xwd:$out/fb/Xvfb_screen0" -crop "$1" +repage -fuzz 15% -fill white -opaque "$2" \
+  convert "xwd:$frame_buffer/Xvfb_screen0" -crop "$1" +repage -fuzz 15% -fill white -opaque "$2" \
     -fill black +opaque white -format "%[fx:int(mean*1000)]" info:
 }
-# Each building goes on the first of its candidate sites that the build menu does not refuse
-# (the panel line then reads "(refused here)"). $1 and $2: the page and the button; the sites
-# follow. The site taken is left in $site.
+# Thousandths of the ground about the mouse at (X, Y) that the pale tiles of a refused site
+# cover: over a site the build menu refuses, the footprint shows as those tiles instead of the
+# building.
+refused_marks() {
+  local x=$(( $1 > 200 ? $1 - 200 : 0 )) y=$(( $2 > 100 ? $2 - 100 : 0 ))
+  convert "xwd:$frame_buffer/Xvfb_screen0" -crop "400x300+$x+$y" +repage -fuzz 6% -fill white \
+    -opaque "srgb(213,210,197)" -fill black +opaque white -format "%[fx:int(mean*1000)]" info:
+}
+# Each building goes on the first of its candidate sites that the build menu does not refuse.
+# $1 and $2: the page and the button; the sites follow. The site taken is left in $site.
 place_first() {
   local page="$1" button="$2"; shift 2
   site=""
@@ -88,7 +97,7 @@ place_first() {
     at $page 0.8; at $button 0.3
     set -- $xy
     xdotool mousemove "$1" "$2"; sleep 0.8
-    if [ "$(colour_share 100x14+262+593 white)" -lt 20 ]; then
+    if [ "$(refused_marks "$1" "$2")" -lt 30 ]; then
       site="$xy"; at "$1" "$2" 1; right_click 600 600; return 0
     fi
     right_click 600 600

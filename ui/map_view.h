@@ -28,6 +28,7 @@ constexpr int32_t kSparkleSlots = 45;
 constexpr int32_t kViewChimpRows = 10000;
 constexpr int32_t kViewStructureRows = 2000;
 constexpr int32_t kViewMarkerRows = 25;  // the reserved fly rows
+constexpr int32_t kOrderMarksListed = 1024;
 
 // Overlay flags.
 enum : int32_t {
@@ -233,10 +234,15 @@ struct MapView {
     // What the order overlay marks for the next frame alone: the structures and chimps the
     // local player's troops are after and the pitch ditches they are to fire. They are this
     // machine's view, so they live here and never in the records every machine holds alike; the
-    // renderer clears each mark once it has drawn it.
+    // renderer clears them after each frame, drawn or shown again.
     std::array<uint8_t, kViewStructureRows> order_structure_marks;
     std::array<uint8_t, kViewChimpRows> order_chimp_marks;
     std::array<uint8_t, kTileCount> order_ditch_marks;
+    // The marks set, in the order they were set, by their place in the three arrays taken one
+    // after another: what the next frame is drawn from. Past the list's room they are counted
+    // only, and the arrays are then taken whole.
+    int32_t order_marks_set;
+    std::array<int32_t, kOrderMarksListed> order_mark_places;
     // How many footprint tiles of each structure row the last frame drew well inside the view
     // (rows of the view proper, cells clear of the left edge).
     std::array<int16_t, kViewStructureRows> structure_tiles_drawn;
@@ -305,6 +311,12 @@ struct MapView {
         add_tile_overlay(16, frame, x, y, tile, flags);
     }
     void clear_tile_overlays();
+    // The order overlay's marks for the next frame (out-of-range rows and tiles mark nothing),
+    // and their clearing after it.
+    void mark_ordered_structure(int32_t row);
+    void mark_ordered_chimp(int32_t row);
+    void mark_ordered_ditch(int32_t tile);
+    void clear_order_marks();
     // `standing_h`: the height records marked OVERLAY_STANDING_HEIGHT stand at, -1 none.
     void draw_tile_overlays(int32_t tile, int32_t pass_flag, int32_t x, int32_t row_y, int32_t h,
                             bool queue_them, int32_t standing_h = -1);

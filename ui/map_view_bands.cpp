@@ -163,15 +163,6 @@ void end_preview(int32_t tile) {
     }
 }
 
-bool order_mark_read(uint8_t& mark) {
-    if (mark == 0) return false;
-    if (DrawBand* b = map_drawing_band)
-        b->order_marks_read.push_back(&mark);
-    else
-        mark = 0;
-    return true;
-}
-
 void DrawBand::begin(uint32_t frame, int32_t rows) {
     frame_number = frame;
     forget_row_spans();
@@ -191,7 +182,6 @@ void DrawBand::begin(uint32_t frame, int32_t rows) {
     structure_tiles.clear();
     animation_reads.clear();
     previews.clear();
-    order_marks_read.clear();
     bare_cells_passed_over = 0;
     cell_reach.clear();
     far_cells.clear();
@@ -203,6 +193,7 @@ void DrawBand::watch_from(int32_t l) {
     SpriteBank::watch_up_row = SpriteBank::watch_down_row = 8 + 8 * l;
     SpriteBank::watched_up = SpriteBank::watched_down = 0;
     SpriteBank::watched_left = SpriteBank::watched_right = 0;
+    SpriteBank::forget_watched_sprites();
 }
 
 bool DrawBand::draws_columns(int32_t left, int32_t right) const {
@@ -340,7 +331,8 @@ void DrawBand::note_cell_reach(int32_t l, int32_t column, int32_t tile) {
                              SpriteBank::watched_up,
                              SpriteBank::watched_down,
                              SpriteBank::watched_left,
-                             SpriteBank::watched_right};
+                             SpriteBank::watched_right,
+                             SpriteBank::watched_sprites};
     if (measure_cell) return measure_cell(measured, tile);
     cell_reach.push_back(measured);
 }

@@ -90,8 +90,8 @@ std::array<int32_t, 2> engine_alert_offset(int32_t type) {
     }
 }
 
-// The health bar of a selected chimp: its owner's fear factor picks the bar's colour; the lord
-// keeps the plain bar unless its own bar step names another.
+// The health bar of a selected chimp, or of one the troops are sent after: its owner's fear factor
+// picks the bar's colour; the lord keeps the plain bar unless its own bar step names another.
 void draw_health_bar(const Chimp& c, int32_t x, int32_t y, int32_t width) {
     const int32_t health = std::clamp<int32_t>(c.hp_tenths, 0, 10);
     const int32_t bar_x = x + (width - 22) / 2;
@@ -261,12 +261,15 @@ void draw_chimp_sprites(int32_t row, const Chimp& c, const ChimpLook& k, int32_t
 void draw_chimp_marks(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x, int32_t y,
                       bool queued) {
     const int32_t width = drawn_chimp_words(row).width;
+    // The chimp the local player's troops are sent after shows its bar as a selected one does.
+    const bool ordered =
+        row > 0 && row < kViewChimpRows && order_mark_read(map_view.order_chimp_marks[size_t(row)]);
     // A chimp drawn at once shows its bar only unshaded; one held back through the queues shows
     // it shaded too.
-    if (c.selected && c.using_teleport == 0 && (k.main_shade == 0 || queued)) {
+    if ((c.selected || ordered) && c.using_teleport == 0 && (k.main_shade == 0 || queued)) {
         draw_health_bar(c, x, y, width);
         // An assassin of our own shows when the enemy can see it.
-        if (c.type == CHIMP_ASSASSIN && !is_enemy(c) && assassin_seen(c)) {
+        if (c.selected && c.type == CHIMP_ASSASSIN && !is_enemy(c) && assassin_seen(c)) {
             sprite_bank.draw_image_shaded(kGm1Icons2, kSeenMarkFrame, x + (width - 22) / 2 + 2,
                                           y + c.bar_offset - 27, 16);
         }

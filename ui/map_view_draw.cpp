@@ -125,6 +125,9 @@ void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32
     s.tile_image = image;
     SpriteBank::watch_area(x, s.diamond_top(), x + kMapCellWidth,
                            s.diamond_top() + TERRAIN_TILE_HEIGHT);
+    if (sprite_bank.map_draw_left_out(x, s.diamond_top(), x + kMapCellWidth,
+                                      s.diamond_top() + TERRAIN_TILE_HEIGHT))
+        return;
     const TerrainDiamond diamond(sprite_bank.image_data(image), kTileDiamondBytes);
     if (frame.target.half_size) {
         // Zoomed out a diamond is every other pixel of every other row: its half form holds them
@@ -158,6 +161,9 @@ void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32
     }
     SpriteBank::watch_area(x + h.upper_x, top_y - h.offset_y, x + h.upper_x + part.width,
                            top_y - h.offset_y + part.height);
+    if (sprite_bank.map_draw_left_out(x + h.upper_x, top_y - h.offset_y, x + h.upper_x + part.width,
+                                      top_y - h.offset_y + part.height))
+        return;
     if (shaded) {
         blit_rle_shaded(frame.target, x + h.upper_x, top_y - h.offset_y, part, level);
     } else {
@@ -192,6 +198,9 @@ void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, i
     // A chevron's last pair lands seven rows below its strip row.
     SpriteBank::watch_area(x, s.diamond_top() + 9, x + kMapCellWidth,
                            s.diamond_top() + 9 + rows + 7);
+    if (sprite_bank.map_draw_left_out(x, s.diamond_top() + 9, x + kMapCellWidth,
+                                      s.diamond_top() + 9 + rows + 7))
+        return;
     // Covered rows are left out through the row clip; the rows below are drawn as ever.
     BlitTarget target = frame.target;
     target.first_row = std::max(target.first_row, s.diamond_top() + 9 + covered);
@@ -700,6 +709,76 @@ int32_t drawn_ground(int32_t t, int32_t& drop) {
     return dht(h);
 }
 
+// How far the pictures of what flies over tile t and of the tree on it reach from its cell (up,
+// down, left, right of the cell whose left edge is at x, on the grid row at row_y), raised into
+// `reach`: worked out from the records as pass 1 and the queues place them, without drawing. A
+// frame drawn in part lets a cell whose flies or tree changed reach that far and little more.
+// False when something there is drawn with more than its picture (a marker's label, a placement
+// preview) or from words the walk takes on the way (animals on a building at full heights, a
+// small plant), which only the drawing measures.
+bool reach_of_tile_sprites(int32_t t, int32_t x, int32_t row_y, std::array<int32_t, 4>& reach) {
+    const WorldMap& w = world_map;
+    int32_t drop = 0;
+    const int32_t ground = drawn_ground(t, drop);
+    if (ground < 0 || w.preview_layer[size_t(t)] != 0) return false;
+    auto add = [&](int32_t gm1, int32_t frame_no, int32_t left, int32_t top) {
+        const int32_t g = sprite_bank.image_number(gm1, frame_no);
+        if (!image_ok(g)) return;
+        const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(g)];
+        reach[0] = std::max(reach[0], row_y - top);
+        reach[1] = std::max(reach[1], top + h.height - row_y);
+        reach[2] = std::max(reach[2], x - left);
+        reach[3] = std::max(reach[3], left + h.width - x - kMapCellWidth);
+    };
+    bool told = true;
+    // The walk counts the fires it meets; this look is no part of the frame's count.
+    const int32_t fires = fires_this_frame;
+    walk_tile_flies(t, [&](const Fly& f) {
+        int32_t h = 0;
+        bool queued = false;
+        if (!place_fly(f, t, ground, h, queued)) return;
+        if (!queued && fly_has_label(f) && map_view.zoom) return;
+        add(f.gm1, f.frame, x + f.screen_dx - f.anchor_x,
+            row_y + drop + f.screen_dy - f.anchor_y - h);
+    });
+    fires_this_frame = fires;
+    const uint32_t logic = w.logic_layer[size_t(t)];
+    const bool raised =
+        frame.full_heights && !frame.plan_view && (logic & (LOGIC_STRUCTURE | LOGIC_WALL));
+    int32_t row = w.fly_head_layer[size_t(t)];
+    for (int32_t links = 0; row > 0 && row < kFlyRows && links < kFlyChainLinks; ++links) {
+        const Fly& f = fly_table.rows[size_t(row)];
+        if (f.state == FLY_STATE_FREE) break;
+        if (is_tile_animal(f) && f.frame > 0) {
+            if (raised) told = false;
+            add(f.gm1, f.frame, x + f.screen_dx - f.anchor_x,
+                row_y + drop + f.screen_dy - f.anchor_y - ground);
+        }
+        if (f.next == row) break;
+        row = f.next;
+    }
+    row = w.fly_reserved_layer[size_t(t)];
+    for (int32_t links = 0; row > 0 && row < kReservedFlyRows && links < kFlyChainLinks; ++links) {
+        const Fly& f = fly_table.rows[size_t(row)];
+        if (f.state == FLY_STATE_FREE || f.tile != t) break;
+        if (f.frame > 0) {
+            if (fly_has_label(f)) told = false;
+            add(f.gm1, f.frame, x + f.screen_dx - f.anchor_x,
+                row_y + drop + f.screen_dy - f.anchor_y - f.z);
+        }
+        if (f.next == row) break;
+        row = f.next;
+    }
+    if (const int32_t id = w.veg_layer[size_t(t)]; id >= 2000) {
+        told = false;
+    } else if (id >= 1 && id < kVegRows) {
+        const Veg& v = veg_table.rows[size_t(id)];
+        if (v.state != VEG_STATE_FREE && v.gm1 > 0 && v.frame > 0)
+            add(v.gm1, v.frame, x - v.anchor_x + 14, row_y + drop - v.anchor_y - ground + 6);
+    }
+    return told;
+}
+
 // The faces of a strip (strip_faces' modes, one bit each) that cover what a tile's diamond
 // covers of the strip behind it, by the tile's place among the six in front: the tile on the
 // left in front needs its right face, the one on the right its left face, the one straight in
@@ -1138,8 +1217,10 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
         queue_tile_animals(t, x, row_y, h, drop);
     }
     draw_tile_chimps(t, x, row_y, ground, drop);
+    SpriteBank::watching_sprites = true;
     draw_tile_flies(t, x, row_y, ground, drop);
     draw_tile_reserved_flies(t, x, row_y, drop);
+    SpriteBank::watching_sprites = false;
     draw_big_veg(t, x, row_y + drop, ground);
     if (inner) draw_tile_strip(t, logic, flags16, x, row_y, ground, drop, top, front, marker);
 }
@@ -1497,6 +1578,7 @@ public:
         DrawBand::watch_cell(x);
         SpriteBank::watched_up = SpriteBank::watched_down = 0;
         SpriteBank::watched_left = SpriteBank::watched_right = 0;
+        SpriteBank::forget_watched_sprites();
     }
     ~CellDrawing() {
         if (DrawBand* band = drawing_band()) {
@@ -1551,6 +1633,17 @@ struct CellReaches {
     std::vector<Cell> cell;
     std::vector<std::array<int16_t, 4>> allowed;
     std::vector<uint32_t> allowed_frame;
+    // What the pictures of what stands or flies over each cell reached when it was last drawn
+    // (DrawBand::CellReach::sprites), with the number of that frame; and for a cell drawn again
+    // only as far as those pictures reached then and reach now, how far they may reach this
+    // frame (for the frame `sprites_allowed_frame`).
+    struct Sprites {
+        std::array<int32_t, 4> reach;
+        uint32_t frame;
+    };
+    std::vector<Sprites> sprites;
+    std::vector<std::array<int32_t, 4>> sprites_allowed;
+    std::vector<uint32_t> sprites_allowed_frame;
     uint32_t valid_since = 0;  // 0: no measure counts
     uint32_t passing = 0;      // the frame whose bands pass over such cells, 0 none
     void make() {
@@ -1558,6 +1651,9 @@ struct CellReaches {
         cell.assign(size_t(kTileCount), {});
         allowed.assign(size_t(kTileCount), {});
         allowed_frame.assign(size_t(kTileCount), 0);
+        sprites.assign(size_t(kTileCount), {});
+        sprites_allowed.assign(size_t(kTileCount), {});
+        sprites_allowed_frame.assign(size_t(kTileCount), 0);
     }
     // Whether `band` of frame `f`, drawn by columns, passes over tile t, drawn at the left edge
     // x of grid row l.
@@ -1571,6 +1667,9 @@ struct CellReaches {
         return valid_since != 0 && !cell.empty() && t > 0 && t < kTileCount &&
                cell[size_t(t)].frame >= valid_since;
     }
+    bool sprites_known(int32_t t) const {
+        return known(t) && sprites[size_t(t)].frame >= valid_since;
+    }
     // Whether tile t is drawn in frame `f` as when it was measured, so that its drawing lies
     // within its measure: no change of the frame alters it, and the bands pass over such cells.
     bool drawn_as_measured(uint32_t f, int32_t t) const {
@@ -1578,6 +1677,9 @@ struct CellReaches {
     }
 };
 CellReaches cell_reaches;
+// What a changed cell that nobody walks on is let reach beyond what it reached when last drawn
+// and what its flies and tree are worked out to reach now.
+constexpr int32_t kOwnReachSlack = 4;
 // Cells about a changed one whose reach it is taken to share: rows and cells either way.
 constexpr int32_t kCellReachRows = 2, kCellReachCells = 2;
 // How many rows in front of a cell, and cells either way, its drawing looks at.
@@ -1859,19 +1961,6 @@ DrawBand& drawing_band_number(int32_t k) {
     return *bands[size_t(k)];
 }
 
-}  // namespace
-
-void clear_order_marks_read(int32_t bands) {
-    for (int32_t k = 0; k < bands; ++k) {
-        DrawBand& b = drawing_band_number(k);
-        for (uint8_t* mark : b.order_marks_read)
-            *mark = 0;
-        b.order_marks_read.clear();
-    }
-}
-
-namespace {
-
 // The bands the view draws in when it leaves that to the drawing, and the processor time its whole
 // frames took of late (a running mean).
 struct BandsChosen {
@@ -2013,6 +2102,16 @@ void take_measure(CellReaches::Cell& cell, const DrawBand::CellReach& r, uint32_
     cell.frame = frame;
 }
 
+// A cell's record of its pictures of what stands or flies over it takes those of a measure of
+// frame `frame`: the frame's first measure of the cell replaces what the record held (every
+// measure of a cell drawn is kept, so the record is what the cell last drew), later ones raise it.
+void take_sprites(CellReaches::Sprites& sprites, const DrawBand::CellReach& r, uint32_t frame) {
+    for (size_t e = 0; e < sprites.reach.size(); ++e)
+        sprites.reach[e] =
+            sprites.frame != frame ? r.sprites[e] : std::max(sprites.reach[e], r.sprites[e]);
+    sprites.frame = frame;
+}
+
 // The walk a band of a frame drawn whole measures its cells on (DrawBand::measure_cell).
 thread_local const RowWalk* measured_walk = nullptr;
 
@@ -2025,16 +2124,22 @@ void measure_cell_now(const DrawBand::CellReach& r, int32_t tile) {
     if (t <= 0 || t >= kTileCount) return;
     CellReaches::Cell& cell = cell_reaches.cell[size_t(t)];
     take_measure(cell, r, band->frame_number, cell.frame != band->frame_number);
+    take_sprites(cell_reaches.sprites[size_t(t)], r, band->frame_number);
 }
 
 // measure_cell_now of the cell just walked, whose tile the walk knows, as the frame's band took it.
 inline void measure_walked_cell(const DrawBand& band, int32_t tile) {
     if (tile <= 0 || tile >= kTileCount) return;
     CellReaches::Cell& cell = cell_reaches.cell[size_t(tile)];
-    take_measure(cell,
-                 {0, 0, SpriteBank::watched_up, SpriteBank::watched_down, SpriteBank::watched_left,
-                  SpriteBank::watched_right},
-                 band.frame_number, cell.frame != band.frame_number);
+    const DrawBand::CellReach r{0,
+                                0,
+                                SpriteBank::watched_up,
+                                SpriteBank::watched_down,
+                                SpriteBank::watched_left,
+                                SpriteBank::watched_right,
+                                SpriteBank::watched_sprites};
+    take_measure(cell, r, band.frame_number, cell.frame != band.frame_number);
+    take_sprites(cell_reaches.sprites[size_t(tile)], r, band.frame_number);
 }
 
 // Takes in what the bands of `run` measured of each cell: anew for a frame drawn whole, raising
@@ -2067,10 +2172,14 @@ bool keep_cell_reaches(const BandRun& run, bool whole) {
             const size_t i = size_t(t);
             take_measure(c.cell[i], r, run.frame_number,
                          c.cell[i].frame != run.frame_number && (whole || !c.known(t)));
+            take_sprites(c.sprites[i], r, run.frame_number);
             const std::array<int32_t, 4> measured = {r.up, r.down, r.left, r.right};
             if (!whole && c.allowed_frame[i] == run.frame_number)
                 for (size_t e = 0; e < measured.size(); ++e)
                     if (measured[e] > c.allowed[i][e]) within = false;
+            if (!whole && c.sprites_allowed_frame[i] == run.frame_number)
+                for (size_t e = 0; e < measured.size(); ++e)
+                    if (r.sprites[e] > c.sprites_allowed[i][e]) within = false;
         }
     }
     return within;
@@ -2089,13 +2198,57 @@ void keep_measures(const BandRun& run) {
 
 // How far the changed cells of run `c` may reach this frame (up, down, left, right): what the
 // cells about them reached when last measured (those of the run alone when the change is the
-// cells' `own`), and some. False when one of those has no measure.
+// cells' `own`), and some. False when one of those has no measure. Where only what stands or
+// flies over cells nobody walks on changed (`over_ground`), `part` is set and `in_part` true: the
+// cells are drawn again only as far as those pictures reached when last drawn and reach now (and
+// a little more), or nothing where none was drawn then or now.
 bool cells_allowed(const RowWalk& walk, int32_t rows, int32_t left, int32_t right, int32_t l,
-                   bool own, std::array<int32_t, 4>& allowed) {
+                   bool own, bool over_ground, std::array<int32_t, 4>& allowed,
+                   std::array<int32_t, 4>& part, bool& in_part) {
     const CellReaches& c = cell_reaches;
     const int32_t about_rows = own ? 0 : kCellReachRows;
     const int32_t about_cells = own ? 0 : kCellReachCells;
     allowed = {kLeastReachUp, kLeastReachDown, kLeastReachAcross, kLeastReachAcross};
+    in_part = false;
+    // Cells whose own things changed reach what they reached and what their flies and tree reach
+    // now. Where nobody walks on them that is all they draw, and they are let only a little more.
+    if (own) {
+        constexpr int32_t kNothing = SpriteBank::kNothingWatched;
+        std::array<int32_t, 4> now = {0, 0, 0, 0};
+        std::array<int32_t, 4> sprites_now = {kNothing, kNothing, kNothing, kNothing};
+        std::array<int32_t, 4> sprites_then = sprites_now;
+        bool walked_on = false, sprites_known = true;
+        const int32_t x0 = map_view.row_start_x + ((l & 1) ? 0 : 16);
+        for (int32_t x = left; x <= right; x += kMapCellWidth) {
+            const int32_t t = cell_tile(walk, l, x);
+            if (t == 0) continue;
+            if (!c.known(t) || !reach_of_tile_sprites(t, x, grid_row_y(l), sprites_now))
+                return false;
+            for (size_t e = 0; e < now.size(); ++e)
+                now[e] = std::max<int32_t>(now[e], c.cell[size_t(t)].reach[e]);
+            if (c.sprites_known(t)) {
+                for (size_t e = 0; e < now.size(); ++e)
+                    sprites_then[e] = std::max(sprites_then[e], c.sprites[size_t(t)].reach[e]);
+            } else {
+                sprites_known = false;
+            }
+            walked_on = walked_on || world_map.chimp_head_layer[size_t(t)] != 0;
+        }
+        for (size_t e = 0; e < now.size(); ++e)
+            now[e] = std::max(now[e], sprites_now[e]);
+        if (!walked_on && (left - x0) % kMapCellWidth == 0) {
+            for (size_t e = 0; e < now.size(); ++e)
+                allowed[e] = now[e] + kOwnReachSlack;
+            if (over_ground && sprites_known) {
+                in_part = true;
+                for (size_t e = 0; e < part.size(); ++e)
+                    part[e] = std::max(sprites_then[e], sprites_now[e]) + kOwnReachSlack;
+            }
+            return true;
+        }
+        for (size_t e = 0; e < now.size(); ++e)
+            allowed[e] = std::max(allowed[e], now[e]);
+    }
     for (int32_t m = std::max(0, l - about_rows); m <= std::min(rows - 1, l + about_rows); ++m) {
         const int32_t x0 = map_view.row_start_x + ((m & 1) ? 0 : 16);
         const int32_t from = left - about_cells * kMapCellWidth - x0;
@@ -2233,6 +2386,11 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     SpriteBank::map_band_first = b.first_row;
     SpriteBank::map_band_last = b.last_row;
     SpriteBank::watching = true;
+    // A band drawn by columns leaves out the draws that meet none of its parts.
+    if (!b.columns.empty())
+        SpriteBank::map_parts_met = [](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+            return drawing_band()->draws_area(top, bottom, left, right);
+        };
     frame = whole;
     frame.target = sprite_bank.blit_target(SpriteBank::BlitUse::plain);
     if (!b.draws_area(mouse_row, mouse_row + 1, mouse_column, mouse_column + 1))
@@ -2244,6 +2402,7 @@ void draw_band(const BandRun& run, int32_t k, const Frame& whole,
     b.measure_cell = nullptr;
     measured_walk = nullptr;
     SpriteBank::watching = false;
+    SpriteBank::map_parts_met = nullptr;
     SpriteBank::map_band_first = INT32_MIN / 2;
     SpriteBank::map_band_last = INT32_MAX / 2;
     set_drawing_band(nullptr);
@@ -2368,7 +2527,6 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         keep_far_cells(run);
         keep_measures(run);
         drawing_band_number(0).keep(true);
-        clear_order_marks_read(1);
         note_whole_frame_drawn(processor_seconds_since(started), threads);
         return true;
     }
@@ -2425,7 +2583,6 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     keep_measures(run);
     for (int32_t k = 0; k < n; ++k)
         drawing_band_number(k).keep(true);
-    clear_order_marks_read(n);
     double drawing = 0;
     for (const double t : seconds)
         drawing += t;
@@ -2444,6 +2601,8 @@ struct ChangedRows {
     struct Cells {
         int32_t row, left, right;
         bool own = false;
+        // What changed is what stands, walks, flies and grows there, not the ground's pictures.
+        bool over_ground = false;
     };
     std::vector<uint8_t> rows;
     std::vector<Cells> cells;
@@ -2453,9 +2612,10 @@ struct ChangedRows {
         cells.clear();
         all = false;
     }
-    void mark_cells(int32_t l, int32_t left, int32_t right, bool own = false) {
+    void mark_cells(int32_t l, int32_t left, int32_t right, bool own = false,
+                    bool over_ground = false) {
         rows[size_t(l)] = 1;
-        cells.push_back({l, left, right, own});
+        cells.push_back({l, left, right, own, over_ground});
     }
 };
 // Changed cells of a row this far apart or nearer are one run.
@@ -2620,7 +2780,8 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
         // measured, what those reached (where the change is the cells' own, what they reached).
         std::array<int32_t, 4> reach = {run.up[size_t(l)], run.down[size_t(l)], run.left[size_t(l)],
                                         run.right[size_t(l)]};
-        std::array<int32_t, 4> near{};
+        std::array<int32_t, 4> near{}, part{};
+        bool in_part = false;
         if (!by_columns || c.right == kWholeRow) {
             pass_over = false;
         } else {
@@ -2639,10 +2800,19 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
                         cells.cell[size_t(t)].near_frame = frame_number;
             }
         }
+        // The part drawn again: as far as the changed cells may reach, or where only what stands
+        // or flies over them changed, as far as its pictures reached and reach.
+        std::array<int32_t, 4> drawn = reach;
         if (by_columns && c.right != kWholeRow &&
-            cells_allowed(walk, rows, c.left, c.right, l, c.own, near)) {
-            for (size_t e = 0; e < reach.size(); ++e)
+            cells_allowed(walk, rows, c.left, c.right, l, c.own, c.over_ground, near, part,
+                          in_part)) {
+            // The changed cells' grid row is drawn again with them (the band that draws it keeps
+            // what they measure and find): in part only where it lies in the view.
+            in_part = in_part && y >= 0 && y + 2 <= clip_rows;
+            for (size_t e = 0; e < reach.size(); ++e) {
+                drawn[e] = std::min(reach[e], in_part ? part[e] : near[e]);
                 reach[e] = std::min(reach[e], near[e]);
+            }
             for (int32_t x = c.left; x <= c.right; x += kMapCellWidth) {
                 const int32_t t = cell_tile(walk, l, x);
                 if (t == 0) continue;
@@ -2652,17 +2822,31 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
                     cells.allowed[i][e] = int16_t(std::clamp<int32_t>(
                         again ? std::max<int32_t>(cells.allowed[i][e], reach[e]) : reach[e], 0,
                         INT16_MAX));
+                // The pictures of what stands or flies over the cell are held to the part, unless
+                // another change draws the cell again as far as it may reach.
+                const bool held = cells.sprites_allowed_frame[i] == frame_number;
+                if (in_part && (!again || held)) {
+                    for (size_t e = 0; e < part.size(); ++e)
+                        cells.sprites_allowed[i][e] =
+                            held ? std::max(cells.sprites_allowed[i][e], part[e]) : part[e];
+                    cells.sprites_allowed_frame[i] = frame_number;
+                } else if (!in_part) {
+                    cells.sprites_allowed_frame[i] = 0;
+                }
                 cells.allowed_frame[i] = frame_number;
             }
         }
-        const int32_t a = std::max(0, (y - reach[0]) & ~1);
-        const int32_t b = std::min(clip_rows, (y + reach[1] + 1) & ~1);
+        const int32_t a = std::max(0, (y - drawn[0]) & ~1);
+        const int32_t b = std::min(clip_rows, (y + drawn[1] + 1) & ~1);
         int32_t left = kEveryColumn, right = kEveryColumnEnd;
         if (by_columns && c.right != kWholeRow) {
-            left = c.left - reach[2] - v.view_offset_x;
-            right = c.right + kMapCellWidth + reach[3] - v.view_offset_x;
+            left = c.left - drawn[2] - v.view_offset_x;
+            right = c.right + kMapCellWidth + drawn[3] - v.view_offset_x;
         }
         if (a < b) parts.push_back({a, b, left, right});
+        if (in_part && !(a <= y && b >= y + 2))
+            parts.push_back(
+                {y, y + 2, c.left - v.view_offset_x, c.right + kMapCellWidth - v.view_offset_x});
         // A row drawn below the view keeps its people's screen words: the last band walks it.
         if (y + run.down[size_t(l)] >= clip_rows)
             parts.push_back({clip_rows - 2, clip_rows, left, right});
@@ -2851,7 +3035,6 @@ bool draw_changed_rows(const RowWalk& walk, int32_t rows, const ChangedRows& cha
         ++v.frames_redrawn_whole;
         return false;
     }
-    clear_order_marks_read(int32_t(run.first.size()));
     return true;
 }
 
@@ -2988,6 +3171,7 @@ void MapView::draw_picture() {
     hover_mark = {};
     show_moat_marks = 0;
     clear_tile_overlays();
+    clear_order_marks();
     remembered_tile = centre_view_tile();
     sb.reset_map_clip_rows();
     sb.half_size = 0;
@@ -3370,6 +3554,18 @@ void add_cursor_icon(Digest& d, const MapCursorIcon& c) {
     }
 }
 
+// The order overlay's marks for the frame, as the list of those set, or whole past its room.
+void add_order_marks(Digest& d, const MapView& v) {
+    d.add_words(v.order_marks_set);
+    if (v.order_marks_set <= kOrderMarksListed) {
+        d.add_bytes(v.order_mark_places.data(), sizeof(int32_t) * size_t(v.order_marks_set));
+        return;
+    }
+    d.add_object(v.order_structure_marks);
+    d.add_object(v.order_chimp_marks);
+    d.add_object(v.order_ditch_marks);
+}
+
 void add_fly_chain(InputLog& d, int32_t row, int32_t rows) {
     for (int32_t links = 0; row > 0 && row < rows && links < kFlyChainLinks; ++links) {
         const Fly& f = fly_table.rows[size_t(row)];
@@ -3502,10 +3698,13 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
         const uint8_t* before = was.data() + at;
         at += n * sizeof(Word);
         if (std::memcmp(before, &layer_words[size_t(a)], n * sizeof(Word)) == 0) return;
+        // The heads of a tile's fly chains are read by its own cell alone.
+        const void* words = &layer_words;
+        const bool own = words == &w.fly_head_layer || words == &w.fly_reserved_layer;
         for (size_t i = 0; i < n; ++i) {
             Word word;
             std::memcpy(&word, before + i * sizeof(Word), sizeof(Word));
-            if (word != layer_words[size_t(a) + i]) mark_tile(changed, a + int32_t(i));
+            if (word != layer_words[size_t(a) + i]) mark_tile(changed, a + int32_t(i), own);
         }
     };
     // The layers in the order their runs are read (the keys of a row's runs count up through it).
@@ -3638,7 +3837,7 @@ bool add_cells(InputLog& d, const RowWalk& walk, int32_t rows, ChangedRows& chan
         auto mark_run = [&] {
             if (first < 0) return;
             const int32_t x0 = row_start_x + ((row & 1) ? 0 : 16);
-            changed.mark_cells(row, x0 + 32 * first, x0 + 32 * last, own);
+            changed.mark_cells(row, x0 + 32 * first, x0 + 32 * last, own, own);
             first = -1;
         };
         for (const auto& [place, t] : cells) {
@@ -3677,6 +3876,7 @@ uint64_t view_inputs(const MapView& v, int32_t mouse_pixel) {
     d.add_words(v.overlay_count);
     for (int32_t i = 0; i < std::clamp(v.overlay_count, 0, kTileOverlays); ++i)
         d.add_object(v.overlays[size_t(i)]);
+    add_order_marks(d, v);
     if (v.show_moat_marks) {
         d.add_words(w.moat_site_limit);
         d.add_bytes(w.moat_sites.data(),
@@ -3920,6 +4120,7 @@ void MapView::draw_frame() {
         hover_mark = {};
         show_moat_marks = 0;
         clear_tile_overlays();
+        clear_order_marks();
         return;
     }
     ++frames_drawn;
@@ -3937,9 +4138,12 @@ void MapView::draw_frame() {
     if (in_part) {
         for (size_t l = 0; l < world_changes.rows.size(); ++l) {
             if (!(found.animation[l] & moved)) continue;
+            // A counter changes what the cells that read it draw, no other cell's drawing; the
+            // sparkles move from tile to tile.
+            const bool own = !(found.animation[l] & moved & ANIM_READ_SPARKLES);
             if (found.animation_left[l] <= found.animation_right[l])
                 world_changes.mark_cells(int32_t(l), found.animation_left[l],
-                                         found.animation_right[l]);
+                                         found.animation_right[l], own);
             else
                 world_changes.mark_cells(int32_t(l), INT32_MIN / 2, kWholeRow);
         }

@@ -155,8 +155,7 @@ struct DrawBand {
         int32_t column;
     };
     std::vector<AnimationRead> animation_reads;
-    std::vector<int32_t> previews;           // tiles whose placement preview ends with the frame
-    std::vector<uint8_t*> order_marks_read;  // the order marks this band drew from
+    std::vector<int32_t> previews;  // tiles whose placement preview ends with the frame
     // Cells of bare ground in the rows about the band's own that it passed over (their drawing
     // does not reach its rows).
     int32_t bare_cells_passed_over = 0;
@@ -171,6 +170,10 @@ struct DrawBand {
     struct CellReach {
         int32_t row, column;
         int32_t up, down, left, right;
+        // What the pictures of what stands or flies over the cell reached of it (up, down, left,
+        // right; SpriteBank::kNothingWatched where none was drawn).
+        std::array<int32_t, 4> sprites = {SpriteBank::kNothingWatched, SpriteBank::kNothingWatched,
+                                          SpriteBank::kNothingWatched, SpriteBank::kNothingWatched};
     };
     std::vector<CellReach> cell_reach;
     // The cells of the band's own rows whose drawing reached past kNearUp or kNearDown, a record
@@ -364,12 +367,12 @@ void hear_ambient_source(int32_t kind, int32_t sources = 1);
 void count_structure_tile(int32_t row);
 // The placement preview of a tile is shown for one frame.
 void end_preview(int32_t tile);
-// Whether an order mark (MapView::order_structure_marks, order_ditch_marks) is set, for the
-// drawing of its icon. A mark lasts until a frame has drawn from it: drawn in bands, every band
-// that walks its cell draws its part of the icon from it, so it is cleared after the frame
-// (clear_order_marks_read), and stays set for a frame the bands send back to be drawn whole.
-bool order_mark_read(uint8_t& mark);
-// Clears the order marks the first `bands` bands of the frame drew from.
-void clear_order_marks_read(int32_t bands);
+// Whether an order mark (MapView::order_structure_marks, order_chimp_marks, order_ditch_marks)
+// is set, for the drawing of its icon. The drawing only reads the marks: drawn in bands, every
+// band that walks a marked cell draws its part of the icon, and a frame the bands send back is
+// drawn whole from the same marks. They are cleared once the frame is done.
+inline bool order_mark_read(const uint8_t& mark) {
+    return mark != 0;
+}
 // Notes that a frame ended a preview: the next frame differs, so it is drawn.
 void note_preview_ended();

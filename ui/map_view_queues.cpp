@@ -48,7 +48,10 @@ void MapView::flush_sprite_queue() {
         const bool owned = band && band->owns;
         if (band)
             band->watch_from(from), band->watch_cell(column), band->owns = band->owns_row(from);
+        // The plain images queued are the flies, animals and trees over the cell.
+        SpriteBank::watching_sprites = s.entries[q][size_t(i)].kind == QUEUE_IMAGE;
         draw_queued_sprite(s.entries[q][size_t(i)]);
+        SpriteBank::watching_sprites = false;
         s.column_now = walked_column;
         s.row_now = walked_row;
         if (band) band->owns = owned;
@@ -88,6 +91,56 @@ void MapView::clear_tile_overlays() {
         o.next = 0;
     }
     overlay_count = 1;
+}
+
+namespace {
+
+// Where each kind of order mark starts among the marks' places.
+constexpr int32_t kChimpMarksAt = kViewStructureRows;
+constexpr int32_t kDitchMarksAt = kChimpMarksAt + kViewChimpRows;
+
+void set_order_mark(MapView& v, uint8_t& mark, int32_t place) {
+    if (mark != 0) return;
+    mark = 1;
+    if (v.order_marks_set < kOrderMarksListed)
+        v.order_mark_places[size_t(v.order_marks_set)] = place;
+    ++v.order_marks_set;
+}
+
+}  // namespace
+
+void MapView::mark_ordered_structure(int32_t row) {
+    if (row > 0 && row < kViewStructureRows)
+        set_order_mark(*this, order_structure_marks[size_t(row)], row);
+}
+
+void MapView::mark_ordered_chimp(int32_t row) {
+    if (row > 0 && row < kViewChimpRows)
+        set_order_mark(*this, order_chimp_marks[size_t(row)], kChimpMarksAt + row);
+}
+
+void MapView::mark_ordered_ditch(int32_t tile) {
+    if (tile >= 0 && tile < kTileCount)
+        set_order_mark(*this, order_ditch_marks[size_t(tile)], kDitchMarksAt + tile);
+}
+
+void MapView::clear_order_marks() {
+    if (order_marks_set > kOrderMarksListed) {
+        order_structure_marks.fill(0);
+        order_chimp_marks.fill(0);
+        order_ditch_marks.fill(0);
+    } else {
+        for (int32_t i = 0; i < order_marks_set; ++i) {
+            const int32_t place = order_mark_places[size_t(i)];
+            if (place >= kDitchMarksAt)
+                order_ditch_marks[size_t(place - kDitchMarksAt)] = 0;
+            else if (place >= kChimpMarksAt)
+                order_chimp_marks[size_t(place - kChimpMarksAt)] = 0;
+            else
+                order_structure_marks[size_t(place)] = 0;
+        }
+    }
+    order_marks_set = 0;
 }
 
 void MapView::draw_tile_overlays(int32_t tile, int32_t pass_flag, int32_t x, int32_t row_y,

@@ -40,10 +40,6 @@ int32_t tile_of(int32_t x, int32_t y) {
     return is_on_diamond(x, y) ? map_rows.tile_index(x, y) : -1;
 }
 
-void mark_structure(int32_t row) {
-    if (row > 0 && row < kViewStructureRows) map_view.order_structure_marks[size_t(row)] = 1;
-}
-
 // What one member shows: where he was sent, and what he is after.
 void draw_member_marks(const Chimp& c) {
     if (c.countdown > 0) {
@@ -58,10 +54,10 @@ void draw_member_marks(const Chimp& c) {
     const bool on_map = target_tile >= 0 && target_tile < kTileCount;
     switch (c.target_type) {
         case TARGET_CHIMP:
-            if (ChimpTable::valid_row(c.target_chimp) && c.target_chimp < kViewChimpRows &&
+            if (ChimpTable::valid_row(c.target_chimp) &&
                 chimp_table[c.target_chimp].status == CHIMP_STATUS_ALIVE &&
                 chimp_table.serial(c.target_chimp) == c.target_serial)
-                map_view.order_chimp_marks[size_t(c.target_chimp)] = 1;
+                map_view.mark_ordered_chimp(c.target_chimp);
             return;
         case TARGET_POINT:
         case TARGET_POINT2:
@@ -79,18 +75,19 @@ void draw_member_marks(const Chimp& c) {
             return;
         case TARGET_STRUCTURE:
             if (structure_table.matches(c.target_object, c.target_serial))
-                mark_structure(c.target_object);
+                map_view.mark_ordered_structure(c.target_object);
             return;
         case TARGET_PITCH_DITCH: {
             const int32_t ditch = c.target_object;
             if (ditch <= 0 || ditch >= kPitchDitchRows) return;
             const PitchDitch& d = world_map.pitch_ditches[size_t(ditch)];
             if (d.player != 0 && d.serial == c.target_serial && d.tile >= 0 && d.tile < kTileCount)
-                map_view.order_ditch_marks[size_t(d.tile)] = 1;
+                map_view.mark_ordered_ditch(d.tile);
             return;
         }
         default:
-            if (on_map) mark_structure(world_map.structure_layer[size_t(target_tile)]);
+            if (on_map)
+                map_view.mark_ordered_structure(world_map.structure_layer[size_t(target_tile)]);
             return;
     }
 }

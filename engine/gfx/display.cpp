@@ -230,6 +230,7 @@ bool Display::create_directdraw() {
     }
     screen_surface.assign(size_t(screen_bytes / 2), 0);
     map_buffer = ZeroedVector<uint16_t>(size_t(kMapBufferWidth) * kMapBufferHeight);
+    platform::prefer_large_pages(map_buffer.data(), map_buffer.size() * sizeof(uint16_t));
     screen_pixels = screen_surface.data();
     buffer_pixels = map_buffer.data();
     map_writes.lose_all();

@@ -305,15 +305,12 @@ template <bool FewColours>
     if constexpr (FewColours)
         few = all.look_up(
             _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(form))));
-    const uint8_t* heads = form + kPaletteChunkHead + size_t(height + 1) * 4;
-    const uint8_t* s = heads + size_t(palette_chunk_first(form, height)) * 4 +
-                       size_t(palette_chunk_first_pixel(form, first));
-    const int32_t last = palette_chunk_first(form, end);
-    for (int32_t k = palette_chunk_first(form, first); k < last; ++k) {
-        uint32_t head;
-        std::memcpy(&head, heads + size_t(k) * 4, 4);
-        const int32_t line = int32_t(head & 0xFF), n = int32_t((head >> 8) & 0xFF);
-        uint16_t* d = column + intptr_t(y + line) * stride + intptr_t(head >> 16);
+    const RunChunkLines lines = palette_chunk_lines(form, first, end, height);
+    const uint8_t* s = lines.pixels;
+    for (int32_t k = lines.first; k < lines.last; ++k) {
+        const PaletteChunk c = palette_chunk(lines.heads, k);
+        const int32_t n = c.length;
+        uint16_t* d = column + intptr_t(y + c.line) * stride + c.column;
         const __mmask32 m = _cvtu32_mask32(uint32_t((uint64_t(1) << n) - 1));
         const __m512i idx =
             _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
@@ -398,15 +395,12 @@ constexpr std::array<uint8_t, 128> kChunkKeep = [] {
     const __m256i high0 = _mm256_broadcastsi128_si256(_mm_loadu_si128(tables + 2));
     const __m256i high1 = _mm256_broadcastsi128_si256(_mm_loadu_si128(tables + 3));
     const __m256i bit4 = _mm256_set1_epi8(0x10);
-    const uint8_t* heads = form + kPaletteChunkHead + size_t(height + 1) * 4;
-    const uint8_t* s = heads + size_t(palette_chunk_first(form, height)) * 4 +
-                       size_t(palette_chunk_first_pixel(form, first));
-    const int32_t last = palette_chunk_first(form, end);
-    for (int32_t k = palette_chunk_first(form, first); k < last; ++k) {
-        uint32_t head;
-        std::memcpy(&head, heads + size_t(k) * 4, 4);
-        const int32_t line = int32_t(head & 0xFF), n = int32_t((head >> 8) & 0xFF);
-        uint16_t* d = column + intptr_t(y + line) * stride + intptr_t(head >> 16);
+    const RunChunkLines lines = palette_chunk_lines(form, first, end, height);
+    const uint8_t* s = lines.pixels;
+    for (int32_t k = lines.first; k < lines.last; ++k) {
+        const PaletteChunk c = palette_chunk(lines.heads, k);
+        const int32_t n = c.length;
+        uint16_t* d = column + intptr_t(y + c.line) * stride + c.column;
         const __m256i places = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
         const __m256i upper = _mm256_cmpeq_epi8(_mm256_and_si256(places, bit4), bit4);
         const __m256i lo = _mm256_blendv_epi8(_mm256_shuffle_epi8(low0, places),

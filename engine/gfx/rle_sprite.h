@@ -165,6 +165,13 @@ std::vector<uint8_t> rle_palette_spans(std::span<const uint8_t> data, int32_t wi
 // pixels one after another, and 32 bytes more. Empty when the image does not fit those fields
 // (more than 255 lines, 65535 chunks or 65535 pixels).
 std::vector<uint8_t> rle_palette_chunks(const uint8_t* spans, int32_t height);
+// The chunks of lines first .. end - 1 of a chunk form: where the chunk words stand, the first
+// chunk's pixels, the first chunk and one past the last.
+struct RunChunkLines {
+    const uint8_t* heads;
+    const uint8_t* pixels;
+    int32_t first, last;
+};
 constexpr int32_t kPaletteChunkColours = 32;
 constexpr int32_t kPaletteChunkHead = kPaletteChunkColours + 4;
 inline int32_t palette_chunk_colours(const uint8_t* form) {
@@ -181,6 +188,25 @@ inline int32_t palette_chunk_first_pixel(const uint8_t* form, int32_t line) {
     uint16_t v;
     std::memcpy(&v, form + kPaletteChunkHead + size_t(line) * 4 + 2, 2);
     return v;
+}
+// The chunks of lines first .. end - 1 of a palette chunk form, as run_chunk_lines gives those of
+// a 16-bit one.
+inline RunChunkLines palette_chunk_lines(const uint8_t* form, int32_t first, int32_t end,
+                                         int32_t height) {
+    const uint8_t* heads = form + kPaletteChunkHead + size_t(height + 1) * 4;
+    return {heads,
+            heads + size_t(palette_chunk_first(form, height)) * 4 +
+                size_t(palette_chunk_first_pixel(form, first)),
+            palette_chunk_first(form, first), palette_chunk_first(form, end)};
+}
+// A palette chunk's word, read: its line, its column and its length.
+struct PaletteChunk {
+    int32_t line, column, length;
+};
+inline PaletteChunk palette_chunk(const uint8_t* heads, int32_t k) {
+    uint32_t head;
+    std::memcpy(&head, heads + size_t(k) * 4, 4);
+    return {int32_t(head & 0xFF), int32_t(head >> 16), int32_t((head >> 8) & 0xFF)};
 }
 
 // The half form of an image: what a draw at half scale writes of it when it starts from its first
@@ -228,13 +254,6 @@ inline int32_t run_chunk_first_pixel(const uint8_t* form, int32_t line) {
     std::memcpy(&v, form + size_t(line) * 8 + 4, 4);
     return int32_t(v);
 }
-// The chunks of lines first .. end - 1 of a chunk form: where the chunk words stand, the first
-// chunk's pixels, the first chunk and one past the last.
-struct RunChunkLines {
-    const uint8_t* heads;
-    const uint8_t* pixels;
-    int32_t first, last;
-};
 inline RunChunkLines run_chunk_lines(const uint8_t* form, int32_t first, int32_t end,
                                      int32_t height) {
     const uint8_t* heads = form + size_t(height + 1) * 8;

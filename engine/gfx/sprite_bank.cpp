@@ -41,6 +41,17 @@ constexpr int32_t kTgxHeaderBytes = 8;
 // Pictures larger than this in either direction are refused as damaged.
 constexpr int32_t kMaxPictureSide = 8192;
 
+// The prepared forms are kept in blocks of a few large pages: the blitters read them from all over
+// every frame.
+constexpr size_t kFormBlockBytes = size_t(4) << 20;
+
+std::unique_ptr<uint8_t[]> form_block(size_t bytes) {
+    // Left unwritten: the forms are copied in as they are made, and the pages come in then.
+    std::unique_ptr<uint8_t[]> block(new uint8_t[bytes]);
+    platform::prefer_large_pages(block.get(), bytes);
+    return block;
+}
+
 uint32_t read_u32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
@@ -116,12 +127,14 @@ void SpriteBank::construct(int32_t pool_bytes, int32_t picture_area_bytes) {
         status = 1;
         return;
     }
+    platform::prefer_large_pages(pool.get(), size_t(std::max(pool_bytes, 1)));
     tgx_area_size = picture_area_bytes;
     tgx_area.reset(new (std::nothrow) uint8_t[size_t(std::max(picture_area_bytes, 1))]);
     if (!tgx_area) {
         status = 1;
         return;
     }
+    platform::prefer_large_pages(tgx_area.get(), size_t(std::max(picture_area_bytes, 1)));
     tgx_slots.fill({});
     tgx_runs.fill({});
     tgx_count = 0;
@@ -849,9 +862,8 @@ const uint8_t* SpriteBank::keep_prepared_bytes(const std::vector<uint8_t>& made)
         return nullptr;
     }
     if (prepared_room < bytes) {
-        constexpr size_t kBlockBytes = size_t(1) << 20;
-        const size_t block = std::max(kBlockBytes, bytes);
-        prepared_blocks.push_back(std::make_unique<uint8_t[]>(block));
+        const size_t block = std::max(kFormBlockBytes, bytes);
+        prepared_blocks.push_back(form_block(block));
         prepared_free = prepared_blocks.back().get();
         prepared_room = block;
     }
@@ -957,9 +969,8 @@ const uint8_t* SpriteBank::palette_spans(int32_t g) const {
         return nullptr;
     }
     if (palette_span_room < spans.size()) {
-        constexpr size_t kBlockBytes = size_t(1) << 20;
-        const size_t bytes = std::max(kBlockBytes, spans.size());
-        palette_span_blocks.push_back(std::make_unique<uint8_t[]>(bytes));
+        const size_t bytes = std::max(kFormBlockBytes, spans.size());
+        palette_span_blocks.push_back(form_block(bytes));
         palette_span_free = palette_span_blocks.back().get();
         palette_span_room = bytes;
     }
@@ -1072,6 +1083,9 @@ void SpriteBank::draw_image(int32_t file, int32_t frame, int32_t x, int32_t y) {
     const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
     note_map_draw(is_rle_type(type) && type != GM1_TYPE_GLYPH ? BlitUse::plain : BlitUse::blended,
                   x, y, x + image_headers[size_t(g)].width, y + image_headers[size_t(g)].height);
+    if (map_draw_left_out(x, y, x + image_headers[size_t(g)].width,
+                          y + image_headers[size_t(g)].height))
+        return;
     if (is_rle_type(type) && type != GM1_TYPE_GLYPH) {
         if (const BlitTarget t = blit_target(BlitUse::plain); t.pixels)
             blit_rle(t, x, y, scaled_sprite(g, t, 0));
@@ -1104,6 +1118,9 @@ void SpriteBank::draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32
     watch_area(x, y, x + image_headers[size_t(g)].width, y + image_headers[size_t(g)].height);
     note_map_draw(BlitUse::blended, x, y, x + image_headers[size_t(g)].width,
                   y + image_headers[size_t(g)].height);
+    if (map_draw_left_out(x, y, x + image_headers[size_t(g)].width,
+                          y + image_headers[size_t(g)].height))
+        return;
     const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
     const BlitTarget t = blit_target(BlitUse::blended);
     if (!t.pixels) return;
@@ -1129,6 +1146,7 @@ void SpriteBank::draw_image_highlighted(int32_t file, int32_t frame, int32_t x, 
     const Gm1ImageHeader& a = image_headers[size_t(g)];
     watch_area(x, y, x + a.width, y + a.height);
     note_map_draw(BlitUse::blended, x, y, x + a.width, y + a.height);
+    if (map_draw_left_out(x, y, x + a.width, y + a.height)) return;
     const bool same_size = over && image_headers[size_t(over)].width == a.width &&
                            image_headers[size_t(over)].height == a.height;
     // The columns kept: the target seen from its first kept column, narrowed to the last.

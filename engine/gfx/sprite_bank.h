@@ -7,6 +7,7 @@
 // Sprite and picture files are data a player can replace: every count, offset and size is
 // checked against the file and the pools before use; a bad file is refused with a line on
 // stderr and its images draw nothing.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -151,6 +152,25 @@ struct SpriteBank {
     // `watch_right_column` (the edges of the map cell being drawn).
     static inline thread_local int32_t watch_left_column = 0, watch_right_column = 0;
     static inline thread_local int32_t watched_left = 0, watched_right = 0;
+    // While `watching_sprites` as well, apart: how far the draws reach up, down, left and right
+    // from the same edges (kNothingWatched while none was), for the pictures of what stands or
+    // flies over a map cell kept apart from the cell's ground.
+    static constexpr int32_t kNothingWatched = INT32_MIN / 4;
+    static inline thread_local bool watching_sprites = false;
+    static inline thread_local std::array<int32_t, 4> watched_sprites = {
+        kNothingWatched, kNothingWatched, kNothingWatched, kNothingWatched};
+    // While a band of the map view draws only some parts of its rows anew: whether a draw over
+    // the columns left .. right - 1 and rows top .. bottom - 1 meets one of them (null: every
+    // draw does). A draw into the map buffer that meets none is measured and left out: the band
+    // puts back what lies beside its parts.
+    static inline thread_local bool (*map_parts_met)(int32_t left, int32_t top, int32_t right,
+                                                     int32_t bottom) = nullptr;
+    bool map_draw_left_out(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+        return draw_target == 1 && map_parts_met && !map_parts_met(left, top, right, bottom);
+    }
+    static void forget_watched_sprites() {
+        watched_sprites = {kNothingWatched, kNothingWatched, kNothingWatched, kNothingWatched};
+    }
 
     struct DrawingWords {
         int32_t draw_target, direct_palette_colour, half_size, map_first_row, map_last_row;
@@ -170,6 +190,11 @@ struct SpriteBank {
         watch_rows(top, bottom);
         if (watch_left_column - left > watched_left) watched_left = watch_left_column - left;
         if (right - watch_right_column > watched_right) watched_right = right - watch_right_column;
+        if (!watching_sprites) return;
+        const std::array<int32_t, 4> reach = {watch_up_row - top, bottom - watch_down_row,
+                                              watch_left_column - left, right - watch_right_column};
+        for (size_t e = 0; e < reach.size(); ++e)
+            watched_sprites[e] = std::max(watched_sprites[e], reach[e]);
     }
 
     int32_t status;      // 0 ready; 1 when the pool or the picture area could not be had

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -59,6 +61,60 @@ void bring_in_pages_aside(void* block, size_t bytes) {
         // Populating keeps the bytes; where the system cannot, nothing is done.
         madvise(reinterpret_cast<void*>(from), size_t(to - from), MADV_POPULATE_WRITE);
     }).detach();
+}
+
+namespace {
+
+// MADV_COLLAPSE, which older system headers lack.
+#ifdef MADV_COLLAPSE
+constexpr int kCollapseAdvice = MADV_COLLAPSE;
+#else
+constexpr int kCollapseAdvice = 25;
+#endif
+
+// Gives the advice for the large pages wholly inside the block. Advice only: a system without
+// large pages refuses it, and the block stays as it was.
+void madvise_whole_large_pages(void* block, size_t bytes, int advice) {
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    const uintptr_t from = (uintptr_t(block) + kLargePage - 1) / kLargePage * kLargePage;
+    const uintptr_t to = (uintptr_t(block) + bytes) / kLargePage * kLargePage;
+    if (!block || to <= from) return;
+    madvise(reinterpret_cast<void*>(from), size_t(to - from), advice);
+}
+
+}  // namespace
+
+void prefer_large_pages(void* block, size_t bytes) {
+    madvise_whole_large_pages(block, bytes, MADV_HUGEPAGE);
+}
+
+void gather_into_large_pages() {
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (!maps) return;
+    // Lines of "from-to perms offset device inode [name]": private writable blocks with no
+    // file behind them (a name in brackets is the heap's, the stacks' and the system's own).
+    std::array<char, 512> line{};
+    while (std::fgets(line.data(), int(line.size()), maps)) {
+        unsigned long from = 0, to = 0, inode = 0;
+        std::array<char, 8> perms{};
+        std::array<char, 256> name{};
+        const int fields = std::sscanf(line.data(), "%lx-%lx %7s %*s %*s %lu %255s", &from, &to,
+                                       perms.data(), &inode, name.data());
+        if (fields < 4 || inode != 0 || std::strcmp(perms.data(), "rw-p") != 0) continue;
+        if (fields == 5 && std::strcmp(name.data(), "[heap]") != 0) continue;
+        // Larger blocks are reservations that are mostly never written (a checker's shadow
+        // memory), not the game's.
+        constexpr unsigned long kLargestBlock = 1ul << 30;
+        if (to - from > kLargestBlock) continue;
+        auto* const block = reinterpret_cast<void*>(from);
+        prefer_large_pages(block, size_t(to - from));
+        madvise_whole_large_pages(block, size_t(to - from), kCollapseAdvice);
+    }
+    std::fclose(maps);
+}
+
+void gather_into_large_pages_aside() {
+    std::thread(gather_into_large_pages).detach();
 }
 
 bool set_working_folder(const std::string& folder) {

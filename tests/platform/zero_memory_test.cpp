@@ -1,5 +1,5 @@
-// Zeroing blocks of static data, whose whole pages go back to the system, and bringing a block's
-// pages in ahead of its first writes.
+// Zeroing blocks of static data, whose whole pages go back to the system, bringing a block's
+// pages in ahead of its first writes, and asking for large pages.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -108,6 +108,26 @@ TEST(BringInPagesTest, PagesComeInWithTheirBytesAsTheyWere) {
         EXPECT_EQ(first_not(at, at + kPage, page % 3 == 1 ? kMark : 0), SIZE_MAX) << page;
     }
     munmap(mapped, kPages * kPage);
+}
+
+// Asking for large pages and gathering the pages into them leave every byte as it was: of a
+// block that begins and ends inside a large page, of the static data, of the heap.
+TEST(LargePagesTest, BlocksKeepTheirBytes) {
+    constexpr size_t kBytes = size_t(7) << 20;
+    std::vector<uint8_t> block(kBytes);
+    for (size_t i = 0; i < kBytes; ++i)
+        block[i] = uint8_t(i * 7 + i / 4096);
+    std::memset(area, kMark, sizeof area);
+    std::vector<uint8_t> small(3 * kPage, kMark);
+    platform::prefer_large_pages(block.data() + 5, kBytes - 9);
+    platform::prefer_large_pages(small.data(), small.size());
+    platform::gather_into_large_pages();
+    size_t first_changed = SIZE_MAX;
+    for (size_t i = 0; i < kBytes && first_changed == SIZE_MAX; ++i)
+        if (block[i] != uint8_t(i * 7 + i / 4096)) first_changed = i;
+    EXPECT_EQ(first_changed, SIZE_MAX);
+    EXPECT_EQ(first_not(area, area + sizeof area, kMark), SIZE_MAX);
+    EXPECT_EQ(first_not(small.data(), small.data() + small.size(), kMark), SIZE_MAX);
 }
 
 }  // namespace

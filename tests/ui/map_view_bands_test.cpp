@@ -928,6 +928,82 @@ TEST_F(MapViewKeptFrameTest, AFrameShownAgainIsTheFrameDrawnAndHandsOnWhatItFoun
     EXPECT_TRUE(view_pixels() == drawn);
 }
 
+// The chimp the local player's troops are sent after shows its health bar for as long as the
+// order stands, in the frames of the loop as it runs them: the frame drawn, then the order
+// overlay marking what the next frame shows. The frame clears the mark it was drawn from,
+// whether it was drawn or the last picture shown again; when the order ends, the bar goes with
+// the next frame.
+TEST_F(MapViewKeptFrameTest, TheChimpTroopsAreSentAfterShowsItsBarWhileTheOrderStands) {
+    for (int32_t row = 1; row < 900; ++row)
+        chimp_table[row].alert_icon = chimp_table[row].bubble_icon = 0;
+    // The bar stands over the head of the chimp at the centre, on flat ground clear of towers.
+    chimp_table[1].bar_offset = -12;
+    const int32_t land = sprite_bank.first_image[2];
+    for (int32_t y = 194; y <= 206; ++y)
+        for (int32_t x = 194; x <= 206; ++x) {
+            const size_t t = size_t(map_rows.tile_index(x, y));
+            world_map.height_layer[t] = 8;
+            world_map.tile_gfx_layer[t] = uint16_t(land);
+        }
+    world_map.apply_display_heights();
+    net_session.local_slot = 1;
+    const int32_t tribe = tribe_table.alloc_tribe(1);
+    ASSERT_GT(tribe, 0);
+    // An archer far off the view.
+    const int32_t archer = chimp_table.create_chimp(1, 1, 8 * 100, 8 * 100, 8, CHIMP_ARCHER);
+    ASSERT_GT(archer, 0);
+    chimp_table[archer].status = CHIMP_STATUS_ALIVE;
+    tribe_table.add_chimp_to_tribe(archer, tribe);
+    auto loop_frame = [] {
+        const bool shown_again = next_frame();
+        draw_local_tribe_order_markers();
+        return shown_again;
+    };
+    auto settled = [&] {
+        for (int32_t i = 0; i < 20; ++i)
+            if (loop_frame()) return true;
+        return false;
+    };
+    ASSERT_TRUE(settled());
+    const std::vector<uint16_t> unmarked = view_pixels();
+
+    Chimp& c = chimp_table[archer];
+    c.target_type = 4;
+    c.target_chimp = 1;
+    c.target_serial = chimp_table.serial(1);
+    draw_local_tribe_order_markers();
+    ASSERT_EQ(map_view.order_chimp_marks[1], 1);
+    EXPECT_FALSE(loop_frame()) << "the mark is new: the frame is drawn";
+    const std::vector<uint16_t> marked = view_pixels();
+    // The bar stands over the chimp: what differs lies in its columns, above its feet.
+    const ChimpViewWords& w = map_view.chimp_words[1];
+    const int32_t bar_x = w.x + (w.width - 22) / 2 - map_view.view_offset_x;
+    const int32_t bar_y = w.y + chimp_table[1].bar_offset - 6 - map_view.view_offset_y;
+    size_t differ = 0, near_bar = 0;
+    for (size_t i = 0; i < marked.size(); ++i) {
+        if (marked[i] == unmarked[i]) continue;
+        ++differ;
+        const int32_t x = int32_t(i % size_t(display.width)),
+                      y = int32_t(i / size_t(display.width));
+        near_bar += x >= bar_x - 2 && x < bar_x + 24 && y >= bar_y - 2 && y < bar_y + 16;
+    }
+    EXPECT_GT(differ, 40u);
+    EXPECT_EQ(near_bar, differ);
+
+    // The order stands: the still view is shown again, bar and all, each frame clearing the mark.
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(view_pixels() == marked);
+    map_view.draw_frame();
+    EXPECT_EQ(map_view.order_chimp_marks[1], 0) << "cleared by the frame shown again";
+
+    // The order ends: nothing marks the chimp, and the bar is gone from the next frame.
+    c.target_type = 0;
+    draw_local_tribe_order_markers();
+    EXPECT_FALSE(loop_frame());
+    EXPECT_TRUE(view_pixels() == unmarked);
+    EXPECT_EQ(map_view.order_marks_set, 0);
+}
+
 // A frame drawn again only where the world changed is the frame drawn whole: over a few seconds
 // of a live scene (walkers stepping from tile to tile and changing pictures, fires starting and
 // going out, ground taking another picture, time moving the counters on, the mouse moving over
@@ -938,6 +1014,7 @@ TEST_F(MapViewKeptFrameTest, AFrameShownAgainIsTheFrameDrawnAndHandsOnWhatItFoun
 // is measured, so a spell zoomed out and back between frames drawn by columns must leave no stale
 // measure behind.
 TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
+    constexpr size_t kDriftingFly = 55;
     struct Seen {
         std::vector<uint16_t> pixels;
         std::vector<ChimpViewWords> words;
@@ -978,10 +1055,10 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
     const auto world = std::make_unique<WorldMap>(world_map);
     const auto view = std::make_unique<MapView>(map_view);
     const int32_t mouse_x = mouse.x, mouse_y = mouse.y;
-    int32_t in_part = 0, in_columns = 0, in_stacked_slices = 0;
+    int32_t in_part = 0, in_columns = 0, in_stacked_slices = 0, redrawn_whole = 0;
 
     int32_t zoom = 0;
-    bool out_and_back = false, wide = false;
+    bool out_and_back = false, wide = false, drifting = false;
     auto play = [&](int32_t changed_rows_only) {
         chimp_table = *chimps;
         fly_table = *flies;
@@ -1000,6 +1077,7 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
         map_view.frames_drawn_in_part = 0;
         map_view.frames_drawn_in_columns = 0;
         map_view.frames_drawn_in_stacked_slices = 0;
+        map_view.frames_redrawn_whole = 0;
         const uint32_t now = platform::clock_ms();
         map_view.last_80 = map_view.last_100 = map_view.last_160 = map_view.last_180 = now;
         std::mt19937 rng(3);
@@ -1052,6 +1130,26 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
                     map_rows.tile_index(185 + int32_t(rng() % 30), 185 + int32_t(rng() % 30)));
                 world_map.tile_gfx_layer[ground] =
                     uint16_t(world_map.tile_gfx_layer[ground] == land ? land + 1 : land);
+                // A fire blown across the view: it leaves its tile for the next one at every
+                // tick, a little off the middle of the cell each time.
+                if (const int32_t t = map_rows.tile_index(190 + f / 2 % 24, 198);
+                    drifting && world_map.fly_head_layer[size_t(t)] == 0) {
+                    Fly& drift = fly_table.rows[kDriftingFly];
+                    if (drift.state != FLY_STATE_FREE)
+                        world_map.fly_head_layer[size_t(drift.tile)] = 0;
+                    else
+                        ++fly_table.active_count;
+                    drift = {};
+                    drift.state = FLY_STATE_ACTIVE;
+                    drift.gm1 = 118;
+                    drift.frame = int16_t(1 + f / 2 % 4);
+                    drift.screen_dx = int16_t(f % 7 - 3);
+                    drift.screen_dy = int16_t(-f / 2 % 5);
+                    drift.anchor_x = 12;
+                    drift.anchor_y = 30;
+                    drift.tile = t;
+                    world_map.fly_head_layer[size_t(t)] = int16_t(kDriftingFly);
+                }
             }
             if (f % 15 == 7) mouse.x += 37;
             if (out_and_back && (f == 40 || f == 50)) map_view.set_zoom(f == 40 ? 1 : 0);
@@ -1075,22 +1173,26 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
         in_part = map_view.frames_drawn_in_part;
         in_columns = map_view.frames_drawn_in_columns;
         in_stacked_slices = map_view.frames_drawn_in_stacked_slices;
+        redrawn_whole = map_view.frames_redrawn_whole;
         return seen;
     };
     const int32_t whole_bands = view->draw_bands;
     const struct {
         const char* what;
         int32_t zoom;
-        bool out_and_back, wide;
-    } scenes[] = {{"full size", 0, false, false},
-                  {"zoomed out", 1, false, false},
-                  {"out and back", 0, true, false},
-                  {"wide walkers", 0, false, true}};
+        bool out_and_back, wide, drifting;
+    } scenes[] = {{"full size", 0, false, false, false},
+                  {"zoomed out", 1, false, false, false},
+                  {"out and back", 0, true, false, false},
+                  {"wide walkers", 0, false, true, false},
+                  {"a drifting fire", 0, false, false, true}};
+    int32_t redrawn_without_drift = -1;
     for (const auto& scene : scenes) {
         SCOPED_TRACE(scene.what);
         zoom = scene.zoom;
         out_and_back = scene.out_and_back;
         wide = scene.wide;
+        drifting = scene.drifting;
         view->draw_bands = whole_bands;
         const std::vector<Seen> whole = play(0);
         EXPECT_EQ(in_part, 0);
@@ -1107,6 +1209,13 @@ TEST_F(MapViewKeptFrameTest, AFrameDrawnInPartIsTheFrameDrawnWholeInBothZooms) {
                 EXPECT_GT(in_stacked_slices, 10);
             } else {
                 EXPECT_EQ(in_columns, 0);
+            }
+            // Where a fly lands is worked out before it is drawn there: its steps send no frame
+            // back to be drawn whole.
+            if (bands == 4 && !drifting && zoom == 0 && !wide && !out_and_back)
+                redrawn_without_drift = redrawn_whole;
+            if (bands == 4 && drifting) {
+                EXPECT_EQ(redrawn_whole, redrawn_without_drift);
             }
             for (size_t f = 0; f < whole.size(); ++f) {
                 SCOPED_TRACE(testing::Message() << "frame " << f);

@@ -24,9 +24,7 @@ protected:
         MapPainter(400).fill(180, 180, 250, 250, '.').update_passability();
         net_session.local_slot = 1;
         map_view.clear_tile_overlays();
-        map_view.order_structure_marks.fill(0);
-        map_view.order_chimp_marks.fill(0);
-        map_view.order_ditch_marks.fill(0);
+        map_view.clear_order_marks();
     }
     static int32_t chimp(int32_t player, int32_t x, int32_t y, int32_t tribe = 0) {
         const int32_t row = chimp_table.create_chimp(player, player, x * 8, y * 8, 8, CHIMP_ARCHER);
