@@ -1056,10 +1056,10 @@ void draw_bare_ground(int32_t t, uint32_t logic, uint16_t flags16, int32_t x, in
 // no fall, whose picture has no tall part. Drawn as pass 1 draws it, with what it hears, the
 // counters it reads and the rows it reaches noted the same way, but the diamond and the strip in
 // one call from their half forms: most cells of a zoomed-out frame are such, and each then costs
-// little more than its copies; one whose diamond lies below the clip or the band draws nothing,
-// as in pass 1. False, with nothing drawn or heard, for any other cell and for one whose diamond
-// or strip is not drawn from a form (no diamond, a strip-a strip, no room for a form, the clip's
-// or the band's edge): pass 1 draws it.
+// little more than its copies; one lying wholly below or above the clip or the band draws
+// nothing, as in pass 1. False, with nothing drawn or heard, for any other cell and for one whose
+// diamond or strip is not drawn from a form (no diamond, a strip-a strip, no room for a form, the
+// clip's or the band's edge): pass 1 draws it.
 bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y, const HalfCellWindow& window) {
     const WorldMap& w = world_map;
     const size_t i = size_t(t);
@@ -1101,17 +1101,17 @@ bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y, const HalfC
                (top == 0 || (image_ok(strip) && image_ok(strip + 1)));
     };
     const int32_t parity = diamond_top & 1;
-    if (diamond_top >= std::min(window.clip_last, window.end)) {
+    // The diamond's 16 rows, and a strip's chevrons reaching seven rows below its last row.
+    const int32_t cell_end = diamond_top + TERRAIN_TILE_HEIGHT + top;
+    if (diamond_top >= std::min(window.clip_last, window.end) || cell_end <= window.first) {
         // Below the clip or the band the diamond is not drawn and its strip, which starts lower
-        // still, writes nothing: the rows under the view's foot, walked for what stands tall on
-        // them, are mostly such cells.
+        // still, writes nothing; above them neither writes a row. The rows under the view's foot
+        // and those about a band, walked for what stands tall on them or reaches into the band,
+        // are mostly such cells.
         if (!drawn_plainly()) return false;
-    } else if (const uint8_t* cell_form =
-                   sprite_bank.cell_half_form(image, strip, parity, s.strip_mode, top);
-               !blit_tile_cell_from_cell_form(window, s, cell_form, strip) &&
-               // A cell that crosses an edge of a band is drawn from its form too, cut to the
-               // band's rows.
-               !blit_tile_cell_from_cell_form_in_band(window, s, cell_form, strip)) {
+    } else if (!blit_tile_cell_from_cell_form(
+                   window, s, sprite_bank.cell_half_form(image, strip, parity, s.strip_mode, top),
+                   strip)) {
         // The cell's form (an image has none that pass 1 would not draw so), else the diamond's
         // and the strip's (the strip's first row lies on the other parity).
         if (!drawn_plainly() ||
@@ -1130,8 +1130,7 @@ bool draw_plain_cell_from_forms(int32_t t, int32_t x, int32_t row_y, const HalfC
     } else if (water) {
         count_ambient(AMBIENT_RIVER);
     }
-    // The diamond's 16 rows, and a strip's chevrons reaching seven rows below its last row.
-    SpriteBank::watch_rows(diamond_top, diamond_top + TERRAIN_TILE_HEIGHT + top);
+    SpriteBank::watch_rows(diamond_top, cell_end);
     return true;
 }
 

@@ -987,6 +987,31 @@ constexpr std::array<std::array<CellDraw, kLaidOutCellStripRows + 1>, 4> cell_dr
 constexpr std::array<std::array<std::array<CellDraw, kLaidOutCellStripRows + 1>, 4>, 2> cell_draws =
     {{cell_draws_by_mode<0>, cell_draws_by_mode<1>}};
 
+// Rows j0 .. j1 - 1 of a cell form, each its run (cell_row_run), for a cell that crosses the
+// band's edge. The runs are worked out once, on first use.
+void draw_cell_form_rows_between(uint16_t* to, intptr_t stride, const uint8_t* rows,
+                                 const CellHalfFormHead& head, int32_t j0, int32_t j1) {
+    constexpr int32_t kMostRows = cell_form_rows(0, kLaidOutCellStripRows);
+    using Runs = std::array<
+        std::array<std::array<std::array<PairRun, kMostRows>, kLaidOutCellStripRows + 1>, 4>, 2>;
+    static const Runs runs = [] {
+        Runs r{};
+        for (int32_t parity = 0; parity < 2; ++parity)
+            for (int32_t mode = 0; mode < 4; ++mode)
+                for (int32_t len = 0; len <= kLaidOutCellStripRows; ++len)
+                    for (int32_t j = 0; j < cell_form_rows(parity, len); ++j)
+                        r[size_t(parity)][size_t(mode)][size_t(len)][size_t(j)] =
+                            cell_row_run(parity, mode, len, j);
+        return r;
+    }();
+    const auto& form_runs = runs[size_t(head.parity)][size_t(head.mode)][size_t(head.len)];
+    for (int32_t j = j0; j < j1; ++j)
+        if (const PairRun r = form_runs[size_t(j)]; r.first <= r.last)
+            copy_short_run(to + j * stride + r.first,
+                           rows + size_t(j) * kCellHalfRowBytes + 2 * size_t(r.first),
+                           size_t(2 * (r.last - r.first + 1)));
+}
+
 }  // namespace
 
 std::vector<uint8_t> tile_cell_half_form(const uint8_t* diamond_form, const uint8_t* strip_form,
@@ -1038,16 +1063,9 @@ std::vector<uint8_t> tile_cell_half_form(const uint8_t* diamond_form, const uint
 HalfCellWindow half_cell_window(const BlitTarget& map) {
     if (!map.half_size || map.pixels == nullptr) return {};
     const RowRange clip = clip_rows(map, true);
-    return {map.pixels,
-            map.pitch / 2,
-            std::max(clip.first, map.band_first),
-            clip.last,
-            std::min(2 * map.height, map.band_last),
-            map.band_first,
-            map.width,
-            clip.first,
-            2 * map.height,
-            map.band_last};
+    return {map.pixels,     map.pitch / 2, std::max(clip.first, map.band_first),
+            clip.first,     clip.last,     std::min(2 * map.height, map.band_last),
+            map.band_first, map.width};
 }
 
 bool blit_tile_cell_from_cell_form(const HalfCellWindow& window, TileDrawState& state,
@@ -1060,16 +1078,29 @@ bool blit_tile_cell_from_cell_form(const HalfCellWindow& window, TileDrawState& 
     if ((top & 1) != head.parity || tag != head.tag || n < head.fewest_rows || n > head.most_rows ||
         (n > 0 && state.strip_mode != head.mode))
         return false;
-    // The diamond's top inside the clip and the band, the strip's rows inside the clip (a strip the
-    // clip cuts short is drawn by the strip's own call), and the diamond and the foot of the
-    // strip's last chevron inside the band and the buffer.
+    // The diamond's top inside the clip and the strip's rows inside the clip (a strip the clip
+    // cuts short is drawn by the strip's own call).
     const int64_t top_row = top;
-    if (top_row < window.first || top_row + (n > 0 ? 9 + n : 0) >= window.clip_last ||
-        top_row + TERRAIN_TILE_HEIGHT - 1 + head.len >= window.end || state.tile_x < 0 ||
-        int64_t(state.tile_x / 2) + TERRAIN_TILE_WIDTH / 2 > window.width)
+    if (top_row < window.clip_first || top_row + (n > 0 ? 9 + n : 0) >= window.clip_last ||
+        state.tile_x < 0 || int64_t(state.tile_x / 2) + TERRAIN_TILE_WIDTH / 2 > window.width)
         return false;
     state.strip_rows = 0;
     const int32_t column = state.tile_x / 2;
+    uint16_t* to = window.pixels + intptr_t((top + head.parity) / 2) * window.stride + column;
+    const uint8_t* rows = cell_form + sizeof head;
+    // A cell across the band's edge or the buffer's foot: its rows inside them. Row j of the form
+    // lies on map row top + parity + 2j, an even row.
+    if (top_row < window.band_first || top_row + TERRAIN_TILE_HEIGHT - 1 + head.len >= window.end) {
+        const int64_t row_0 = top_row + head.parity;
+        auto rows_before = [&](int64_t map_row) {
+            return int32_t(std::clamp<int64_t>((map_row - row_0 + 1) / 2, 0,
+                                               cell_form_rows(head.parity, head.len)));
+        };
+        draw_cell_form_rows_between(to, window.stride, rows, head,
+                                    rows_before(std::max<int64_t>(window.band_first, row_0)),
+                                    rows_before(window.end));
+        return true;
+    }
     if (n > 0) {
         // The line requests blit_tile_strip_b_from_form makes (ask_for_rows_ahead).
         constexpr int32_t kCellsAhead = 4, kCellWidth = 32, kRowsAhead = 8;
@@ -1085,8 +1116,6 @@ bool blit_tile_cell_from_cell_form(const HalfCellWindow& window, TileDrawState& 
                 ask_to_write(at + STRIP_ROW_PIXELS);
             }
     }
-    uint16_t* to = window.pixels + intptr_t((top + head.parity) / 2) * window.stride + column;
-    const uint8_t* rows = cell_form + sizeof head;
     // A cell whose strip draws no rows (the sea's) is a diamond, drawn here: a frame mixes such
     // cells with others, whose calls through the table would then part more often.
     if (head.len == 0) {
@@ -1098,69 +1127,6 @@ bool blit_tile_cell_from_cell_form(const HalfCellWindow& window, TileDrawState& 
         return true;
     }
     cell_draws[size_t(head.parity)][size_t(head.mode)][size_t(head.len)](to, window.stride, rows);
-    return true;
-}
-
-namespace {
-
-// The run of every row of every laid-out cell form (cell_row_run), by parity, mode, drawn strip
-// rows and row, for the cells drawn in part.
-constexpr int32_t kMostCellFormRows = cell_form_rows(0, kLaidOutCellStripRows);
-static_assert(cell_form_rows(1, kLaidOutCellStripRows) <= kMostCellFormRows);
-using CellRowRuns = std::array<
-    std::array<std::array<std::array<PairRun, kMostCellFormRows>, kLaidOutCellStripRows + 1>, 4>,
-    2>;
-const CellRowRuns& cell_row_runs() {
-    static const CellRowRuns runs = [] {
-        CellRowRuns r{};
-        for (int32_t parity = 0; parity < 2; ++parity)
-            for (int32_t mode = 0; mode < 4; ++mode)
-                for (int32_t len = 0; len <= kLaidOutCellStripRows; ++len)
-                    for (int32_t j = 0; j < cell_form_rows(parity, len); ++j)
-                        r[size_t(parity)][size_t(mode)][size_t(len)][size_t(j)] =
-                            cell_row_run(parity, mode, len, j);
-        return r;
-    }();
-    return runs;
-}
-
-}  // namespace
-
-bool blit_tile_cell_from_cell_form_in_band(const HalfCellWindow& window, TileDrawState& state,
-                                           const uint8_t* cell_form, int32_t tag) {
-    if (cell_form == nullptr || window.pixels == nullptr) return false;
-    CellHalfFormHead head;
-    std::memcpy(&head, cell_form, sizeof head);
-    const int32_t top = state.diamond_top();
-    const int32_t n = std::max(state.strip_rows, 0);
-    if ((top & 1) != head.parity || tag != head.tag || n < head.fewest_rows || n > head.most_rows ||
-        (n > 0 && state.strip_mode != head.mode))
-        return false;
-    // As blit_tile_cell_from_cell_form asks, the band set aside; and a cell that crosses an edge
-    // of the band.
-    const int64_t top_row = top;
-    const int64_t foot = top_row + TERRAIN_TILE_HEIGHT - 1 + head.len;
-    if (top_row < window.clip_first || top_row + (n > 0 ? 9 + n : 0) >= window.clip_last ||
-        foot >= window.rows_end || state.tile_x < 0 ||
-        int64_t(state.tile_x / 2) + TERRAIN_TILE_WIDTH / 2 > window.width)
-        return false;
-    if (top_row >= window.band_first && foot < window.band_last) return false;
-    state.strip_rows = 0;
-    // Row j of the form lies on map row top + parity + 2j.
-    const int32_t rows = cell_form_rows(head.parity, head.len);
-    const int32_t base = top + head.parity;
-    const int32_t from_j = std::clamp((window.band_first - base + 1) / 2, 0, rows);
-    const int32_t to_j = std::clamp((window.band_last - base + 1) / 2, from_j, rows);
-    const auto& runs = cell_row_runs()[size_t(head.parity)][size_t(head.mode)][size_t(head.len)];
-    uint16_t* to = window.pixels + intptr_t(base / 2) * window.stride + state.tile_x / 2;
-    const uint8_t* from = cell_form + sizeof head;
-    for (int32_t j = from_j; j < to_j; ++j) {
-        const PairRun r = runs[size_t(j)];
-        if (r.first <= r.last)
-            copy_short_run(to + j * window.stride + r.first,
-                           from + size_t(j) * kCellHalfRowBytes + 2 * size_t(r.first),
-                           2 * size_t(r.last - r.first + 1));
-    }
     return true;
 }
 

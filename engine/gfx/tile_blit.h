@@ -113,37 +113,29 @@ bool blit_tile_cell_from_half_forms(const BlitTarget& map, TileDrawState& state,
 std::vector<uint8_t> tile_cell_half_form(const uint8_t* diamond_form, const uint8_t* strip_form,
                                          int32_t mode, int32_t strip_rows, int32_t tag);
 // What a half-scale target lets a cell drawn from its cell form write, worked out once for the
-// many cells drawn onto it: a cell's top lies on row `first` or below, its rows inside the clip
-// before `clip_last`, and what it writes before `end` (the buffer's and the band's end). Rows
-// count as the clip counts them. No pixels: not a half-scale target.
+// many cells drawn onto it: a cell's top lies on row `first` or below (`clip_first` for the clip
+// alone), its rows inside the clip before `clip_last`, and what it writes from `band_first` and
+// before `end` (the buffer's and the band's end). Rows count as the clip counts them. No pixels:
+// not a half-scale target.
 struct HalfCellWindow {
     uint16_t* pixels = nullptr;
     intptr_t stride = 0;  // pixels from one buffer row to the next
     int32_t first = 0;
+    int32_t clip_first = 0;
     int32_t clip_last = 0;
     int32_t end = 0;
     int32_t band_first = 0;
     int32_t width = 0;  // buffer columns
-    // The clip's first row and the buffer's end alone, and the band's end (the band's rows are
-    // band_first .. band_last - 1).
-    int32_t clip_first = 0;
-    int32_t rows_end = 0;
-    int32_t band_last = 0;
 };
 HalfCellWindow half_cell_window(const BlitTarget& map);
 // Draws the cell from its cell form (tile_cell_half_form) into the target `window` was worked out
 // for, when the form is one for the state (the diamond top's parity, the strip's rows and mode)
-// made with `tag`, and blit_tile_cell_from_half_forms would draw the cell with no row of the strip
-// cut off by the clip; else nothing, and the answer is false. The pixels are those of
-// blit_tile_cell_from_half_forms.
+// made with `tag`, and the diamond's top and every row of the strip lie inside the clip; else
+// nothing, and the answer is false. The pixels are those of blit_tile_diamond and then
+// blit_tile_strip_b: of blit_tile_cell_from_half_forms where that draws the cell, and where the
+// cell crosses the band's edge, its rows inside the band.
 bool blit_tile_cell_from_cell_form(const HalfCellWindow& window, TileDrawState& state,
                                    const uint8_t* cell_form, int32_t tag);
-// The same for a cell that crosses an edge of the window's band and is otherwise inside it: only
-// its rows in the band are written, as the diamond's and the strip's own calls write them there.
-// False, with nothing written, for a cell blit_tile_cell_from_cell_form would draw, or one it
-// would refuse with the band set aside.
-bool blit_tile_cell_from_cell_form_in_band(const HalfCellWindow& window, TileDrawState& state,
-                                           const uint8_t* cell_form, int32_t tag);
 // A side strip's first image laid out for drawing at half scale, for strips whose first row lies
 // on map rows of `parity`: the strip rows that image holds (strip_b_rows_from_first_image), and
 // for each map row of that parity from the strip's first on, the pixels of every pair as the

@@ -672,15 +672,16 @@ TEST(TileBlitCells, OneCallDrawsTheDiamondAndStripAsTheirOwnCallsOrNothing) {
     EXPECT_GT(refused, 500);
 }
 
-// A cell drawn from its cell form is what the one call draws from the diamond's and the strip's
-// forms, whatever the column, the elevation, the strip's rows (up to and past the rows its first
+// A cell drawn from its cell form is what the diamond's and the strip's own calls draw from the
+// images, whatever the column, the elevation, the strip's rows (up to and past the rows its first
 // image holds) and mode, the clip, the band and the place against the buffer's foot. It is drawn
-// whenever the one call draws the cell and the state is the form's, unless the clip cuts the
-// strip short; otherwise nothing is written. Forms of parities that do not fit, and strips running
-// into their second image, make no cell form.
-TEST(TileBlitCells, ACellFormDrawsWhatTheOneCallDrawsFromTheTwoForms) {
+// whenever the one call from the two forms draws the cell and the state is the form's, and
+// across the band's edge as well, unless the clip cuts the diamond or the strip short; otherwise
+// nothing is written. Forms of parities that do not fit, and strips running into their second
+// image, make no cell form.
+TEST(TileBlitCells, ACellFormDrawsWhatTheDiamondAndStripCallsDraw) {
     Picks pick(11);
-    int32_t drawn = 0, refused = 0, no_form = 0;
+    int32_t drawn = 0, refused = 0, no_form = 0, across_band = 0;
     for (int32_t round = 0; round < 8000; ++round) {
         std::vector<uint16_t> d(256);
         for (uint16_t& p : d)
@@ -739,8 +740,16 @@ TEST(TileBlitCells, ACellFormDrawsWhatTheOneCallDrawsFromTheTwoForms) {
             (n == 0 ? rows_asked == 0
                     : rows_asked > 0 && std::min(rows_asked, held) == std::min(n, held) &&
                           n <= a_height - 7 && form_mode == t.strip_mode);
-        if (one_call && same_strip &&
-            (rows_asked == 0 || start + rows_asked < std::min(w.last_row, rows))) {
+        // The one call from the two forms refuses a cell across the band's edge; the cell form
+        // draws it while the clip holds the diamond's top and the strip's rows.
+        const RowRange clip = clip_rows(w, true);
+        const bool in_clip = top >= clip.first && top < clip.last &&
+                             (rows_asked == 0 || start + rows_asked < clip.last);
+        // The forms' parities (the strip form's head word after its rows) are the rows', and the
+        // strip does not run into its second image.
+        const bool form_fits = diamond_form[0] == (top & 1) && rows_asked <= a_height - 7 &&
+                               (rows_asked == 0 || int32_t(strip_form[4]) == ((top + 9) & 1));
+        if (same_strip && in_clip && (one_call || form_fits)) {
             // Past 16 drawn rows there is no cell form.
             if (cell_form.empty()) {
                 ASSERT_GT(std::min(n, held), 16) << what;
@@ -756,95 +765,27 @@ TEST(TileBlitCells, ACellFormDrawsWhatTheOneCallDrawsFromTheTwoForms) {
             continue;
         }
         ++drawn;
-        ASSERT_TRUE(one_call && same_strip) << what;
+        ASSERT_TRUE(same_strip && in_clip) << what;
         ASSERT_EQ(t.strip_rows, 0) << what;
-        ASSERT_EQ(got.visible(), want.visible()) << what;
+        if (!one_call) ++across_band;
+        // What pass 1 draws for the cell: the diamond, then the strip, from the images.
+        Canvas plain(28, height, 0x565, 0);
+        plain.target = w;
+        plain.target.pixels = plain.pixels.data();
+        TileDrawState u = t;
+        u.strip_rows = asked;
+        blit_tile_diamond(plain.target, u, diamond);
+        blit_tile_strip_b(plain.target, u, first, StripImage{});
+        ASSERT_EQ(got.visible(), plain.visible()) << what;
+        if (one_call) {
+            ASSERT_EQ(got.visible(), want.visible()) << what;
+        }
     }
     // Each answer was met often enough for the comparison to mean something.
     EXPECT_GT(drawn, 800);
     EXPECT_GT(refused, 800);
     EXPECT_GT(no_form, 10);
-}
-
-// A cell that crosses an edge of the band, drawn from its cell form, writes in the band what the
-// diamond's and the strip's own calls from their forms write there, and nothing elsewhere; a cell
-// inside the band, or one the form does not fit, or one the clip or the buffer's foot refuses, is
-// left to the other calls with nothing written.
-TEST(TileBlitCells, ACellFormCutByTheBandDrawsWhatTheDiamondAndStripCallsDraw) {
-    Picks pick(23);
-    int32_t drawn = 0, refused = 0;
-    for (int32_t round = 0; round < 6000; ++round) {
-        std::vector<uint16_t> d(256);
-        for (uint16_t& p : d)
-            p = uint16_t(pick(1, 0xFFFF));
-        const TerrainDiamond diamond(bytes_of(d).first<512>());
-        const int32_t a_height = pick(8, 30);
-        std::vector<uint16_t> a(size_t(a_height) * STRIP_ROW_PIXELS);
-        for (uint16_t& p : a)
-            p = uint16_t(pick(1, 0xFFFF));
-        const StripImage first{bytes_of(a), a_height}, none{};
-        const int32_t height = pick(8, 40), rows = 2 * height;
-        TileDrawState s{};
-        s.tile_x = pick(0, 19);
-        s.tile_elevation = pick(0, 60);
-        const int32_t top = pick(0, 6) == 0 ? pick(-20, rows + 4) : pick(0, std::max(0, rows - 24));
-        s.tile_base_row = top + s.tile_elevation;
-        s.strip_rows = pick(0, 4) == 0 ? 0 : pick(1, std::min(16, a_height - 7));
-        s.strip_mode = pick(0, 3);
-        const std::vector<uint8_t> diamond_form = diamond_half_form(diamond, top & 1);
-        const std::vector<uint8_t> strip_form = strip_half_form(first, (top + 9) & 1);
-        const int32_t tag = 5, form_tag = pick(0, 9) == 0 ? 4 : tag;
-        const int32_t form_mode = pick(0, 9) == 0 ? pick(0, 3) : s.strip_mode;
-        const std::vector<uint8_t> cell_form = tile_cell_half_form(
-            diamond_form.data(), strip_form.data(), form_mode, s.strip_rows, form_tag);
-        ASSERT_FALSE(cell_form.empty());
-        Canvas want(28, height, 0x565, 0), got(28, height, 0x565, 0), whole(28, height, 0x565, 0);
-        BlitTarget& w = want.target;
-        w.half_size = true;
-        w.first_row = pick(0, 3) == 0 ? pick(-3, 4) : 0;
-        w.last_row = pick(0, 3) == 0 ? pick(0, rows + 10) : rows;
-        // A band whose edge lies across the cell more often than not.
-        w.band_first = pick(0, 1) == 0 ? pick(top - 4, top + 20) : pick(-2, rows);
-        w.band_last =
-            pick(w.band_first, std::max(w.band_first, pick(0, 1) == 0 ? top + 40 : rows + 2));
-        got.target = w;
-        got.target.pixels = got.pixels.data();
-        whole.target = w;
-        whole.target.pixels = whole.pixels.data();
-        TileDrawState t = s, u = s;
-        const int32_t asked = s.strip_rows;
-        const bool in_band = blit_tile_cell_from_cell_form_in_band(half_cell_window(got.target), t,
-                                                                   cell_form.data(), tag);
-        const bool inside =
-            blit_tile_cell_from_cell_form(half_cell_window(whole.target), u, cell_form.data(), tag);
-        blit_tile_diamond_from_form(w, s, diamond, diamond_form.data());
-        blit_tile_strip_b_from_form(w, s, first, none, strip_form.data());
-        const int32_t foot = top + TERRAIN_TILE_HEIGHT - 1 + (asked > 0 ? asked : 0);
-        const bool fits = form_tag == tag && (asked == 0 || form_mode == s.strip_mode);
-        const bool crosses = top < w.band_first || foot >= w.band_last;
-        const bool clipped = top < std::max(w.first_row, 0) ||
-                             top + (asked > 0 ? 9 + asked : 0) >= std::min(w.last_row, rows) ||
-                             foot >= rows;
-        const std::string what = "round " + std::to_string(round) + ": top " + std::to_string(top) +
-                                 " rows " + std::to_string(asked) + " clip " +
-                                 std::to_string(w.first_row) + ".." + std::to_string(w.last_row) +
-                                 " band " + std::to_string(w.band_first) + ".." +
-                                 std::to_string(w.band_last) + " height " + std::to_string(height);
-        ASSERT_TRUE(got.guard_intact()) << what;
-        ASSERT_FALSE(in_band && inside) << what;
-        ASSERT_EQ(in_band, fits && crosses && !clipped) << what;
-        if (!in_band) {
-            ++refused;
-            ASSERT_EQ(got.visible(), Canvas(28, height, 0x565, 0).visible()) << what;
-            ASSERT_EQ(t.strip_rows, asked) << what;
-            continue;
-        }
-        ++drawn;
-        ASSERT_EQ(t.strip_rows, 0) << what;
-        ASSERT_EQ(got.visible(), want.visible()) << what;
-    }
-    EXPECT_GT(drawn, 1000);
-    EXPECT_GT(refused, 1000);
+    EXPECT_GT(across_band, 100);
 }
 
 TEST(TileBlitDeathTest, TilesOutsideTheBufferAreRefused) {
