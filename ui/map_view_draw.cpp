@@ -632,40 +632,50 @@ int32_t marker_shade(int32_t row, const Fly& f) {
 
 // Pass 1, the reserved flies (the info markers) over this tile, drawn at once with their labels.
 // A link to a fly standing elsewhere ends the walk; the chain itself is the fly table's to mend.
-void draw_tile_reserved_flies(int32_t t, int32_t x, int32_t row_y, int32_t drop) {
+// `visit` gets the row and record of each one with a picture.
+template <class Visit>
+void walk_tile_reserved_flies(int32_t t, Visit visit) {
     int32_t row = world_map.fly_reserved_layer[size_t(t)];
     for (int32_t links = 0; row > 0 && row < kReservedFlyRows && links < kFlyChainLinks; ++links) {
         const Fly& f = fly_table.rows[size_t(row)];
         if (f.state == FLY_STATE_FREE || f.tile != t) break;
-        if (f.frame > 0) {
-            const int32_t fx = x + f.screen_dx - f.anchor_x;
-            const int32_t fy = row_y + drop + f.screen_dy - f.anchor_y - f.z;
-            const int32_t shade = marker_shade(row, f);
-            draw_fly_image(f, fx, fy, shade);
-            if (fly_has_label(f)) draw_fly_label(f, fx, fy, shade);
-        }
+        if (f.frame > 0) visit(row, f);
         if (f.next == row) break;
         row = f.next;
     }
 }
 
+void draw_tile_reserved_flies(int32_t t, int32_t x, int32_t row_y, int32_t drop) {
+    walk_tile_reserved_flies(t, [&](int32_t row, const Fly& f) {
+        const int32_t fx = x + f.screen_dx - f.anchor_x;
+        const int32_t fy = row_y + drop + f.screen_dy - f.anchor_y - f.z;
+        const int32_t shade = marker_shade(row, f);
+        draw_fly_image(f, fx, fy, shade);
+        if (fly_has_label(f)) draw_fly_label(f, fx, fy, shade);
+    });
+}
+
 // Pass 1, before the chimps: cows, crows and seagulls walk or sit on the tile and go through the
-// queue so the rows in front do not cut them.
-void queue_tile_animals(int32_t t, int32_t x, int32_t row_y, int32_t h, int32_t drop) {
+// queue so the rows in front do not cut them. `visit` gets each one with a picture.
+template <class Visit>
+void walk_tile_animals(int32_t t, Visit visit) {
     int32_t row = world_map.fly_head_layer[size_t(t)];
     for (int32_t links = 0; row > 0 && row < kFlyRows && links < kFlyChainLinks; ++links) {
         const Fly& f = fly_table.rows[size_t(row)];
         if (f.state == FLY_STATE_FREE) break;
-        if (is_tile_animal(f) && f.frame > 0) {
-            drawing_queues().palette_gm1 = f.gm1;
-            drawing_queues().palette_player = f.owner;
-            map_view.queue_sprite(QUEUE_IMAGE, x + f.screen_dx - f.anchor_x,
-                                  row_y + drop + f.screen_dy - f.anchor_y - h, f.frame, 0, f.gm1,
-                                  0);
-        }
+        if (is_tile_animal(f) && f.frame > 0) visit(f);
         if (f.next == row) break;
         row = f.next;
     }
+}
+
+void queue_tile_animals(int32_t t, int32_t x, int32_t row_y, int32_t h, int32_t drop) {
+    walk_tile_animals(t, [&](const Fly& f) {
+        drawing_queues().palette_gm1 = f.gm1;
+        drawing_queues().palette_player = f.owner;
+        map_view.queue_sprite(QUEUE_IMAGE, x + f.screen_dx - f.anchor_x,
+                              row_y + drop + f.screen_dy - f.anchor_y - h, f.frame, 0, f.gm1, 0);
+    });
 }
 
 void draw_big_veg(int32_t t, int32_t x, int32_t row_y, int32_t ground) {
@@ -756,30 +766,16 @@ bool reach_of_tile_sprites(int32_t t, int32_t x, int32_t row_y, std::array<int32
     const uint32_t logic = w.logic_layer[size_t(t)];
     const bool raised =
         frame.full_heights && !frame.plan_view && (logic & (LOGIC_STRUCTURE | LOGIC_WALL));
-    int32_t row = w.fly_head_layer[size_t(t)];
-    for (int32_t links = 0; row > 0 && row < kFlyRows && links < kFlyChainLinks; ++links) {
-        const Fly& f = fly_table.rows[size_t(row)];
-        if (f.state == FLY_STATE_FREE) break;
-        if (is_tile_animal(f) && f.frame > 0) {
-            if (raised) told = false;
-            add(f.gm1, f.frame, x + f.screen_dx - f.anchor_x,
-                row_y + drop + f.screen_dy - f.anchor_y - ground);
-        }
-        if (f.next == row) break;
-        row = f.next;
-    }
-    row = w.fly_reserved_layer[size_t(t)];
-    for (int32_t links = 0; row > 0 && row < kReservedFlyRows && links < kFlyChainLinks; ++links) {
-        const Fly& f = fly_table.rows[size_t(row)];
-        if (f.state == FLY_STATE_FREE || f.tile != t) break;
-        if (f.frame > 0) {
-            if (fly_has_label(f)) told = false;
-            add(f.gm1, f.frame, x + f.screen_dx - f.anchor_x,
-                row_y + drop + f.screen_dy - f.anchor_y - f.z);
-        }
-        if (f.next == row) break;
-        row = f.next;
-    }
+    walk_tile_animals(t, [&](const Fly& f) {
+        if (raised) told = false;
+        add(f.gm1, f.frame, x + f.screen_dx - f.anchor_x,
+            row_y + drop + f.screen_dy - f.anchor_y - ground);
+    });
+    walk_tile_reserved_flies(t, [&](int32_t, const Fly& f) {
+        if (fly_has_label(f)) told = false;
+        add(f.gm1, f.frame, x + f.screen_dx - f.anchor_x,
+            row_y + drop + f.screen_dy - f.anchor_y - f.z);
+    });
     if (const int32_t id = w.veg_layer[size_t(t)]; id >= 2000) {
         told = false;
     } else if (id >= 1 && id < kVegRows) {
